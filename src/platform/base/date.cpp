@@ -1,0 +1,46 @@
+#include "platform/base/date.h"
+
+namespace kaveld::platform {
+
+namespace {
+bool leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+}  // namespace
+
+bool valid_date(int year, int month, int day) {
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
+  int limit = days[month - 1] + (month == 2 && leap(year) ? 1 : 0);
+  return day <= limit;
+}
+
+std::int32_t julian_day(int year, int month, int day) {
+  if (!valid_date(year, month, day)) return 0;
+  // Fliegel and Van Flandern's integer form for the Gregorian calendar.
+  long a = (14 - month) / 12;
+  long y = year + 4800 - a;
+  long m = month + 12 * a - 3;
+  return static_cast<std::int32_t>(day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 -
+                                   32045);
+}
+
+CivilDate civil_date(std::int32_t jdn) {
+  if (jdn <= 0) return {};
+  long a = jdn + 32044;
+  long b = (4 * a + 3) / 146097;
+  long c = a - 146097 * b / 4;
+  long d = (4 * c + 3) / 1461;
+  long e = c - 1461 * d / 4;
+  long m = (5 * e + 2) / 153;
+  CivilDate out;
+  out.day = static_cast<int>(e - (153 * m + 2) / 5 + 1);
+  out.month = static_cast<int>(m + 3 - 12 * (m / 10));
+  out.year = static_cast<int>(100 * b + d - 4800 + m / 10);
+  return out;
+}
+
+int day_of_week(std::int32_t jdn) {
+  if (jdn <= 0) return 0;
+  return static_cast<int>((jdn + 1) % 7) + 1;
+}
+
+}  // namespace kaveld::platform

@@ -1,0 +1,77 @@
+// An open .DBF table: header, field descriptors, one current record, its memo file.
+//
+// The table reads one record at a time into a buffer it owns; values are decoded from
+// that buffer on request, so a scan uses memory bounded by the record, not the table.
+// Faults in the file raise TableError (file name and problem); a refused open is a
+// normal outcome and comes back in OpenResult.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/value.h"
+
+namespace kaveld::platform {
+
+struct FieldDesc {
+  std::string name;  // upper case, as stored (at most 10 characters)
+  char type = 'C';   // C N F D L M, and I B Y T (and any other letter, read as empty)
+  std::uint16_t width = 0;
+  std::uint8_t decimals = 0;
+  std::uint32_t offset = 0;  // from the start of the record (byte 0 is the deletion flag)
+  std::uint8_t flags = 0;    // Visual FoxPro field flags
+};
+
+enum class OpenStatus {
+  ok,
+  not_found,  // no such file
+  locked,     // held by another process in a mode that excludes ours (NETERR)
+  denied,     // the operating system refused access
+  bad_file,   // not a table we can read (message says why)
+};
+
+class Table;
+
+struct OpenResult {
+  std::unique_ptr<Table> table;
+  OpenStatus status = OpenStatus::ok;
+  std::string message;  // names the file and the problem when status is not ok
+};
+
+class Table {
+ public:
+  virtual ~Table() = default;
+
+  // Opens the table file and its memo file. Shared: any number of shared opens, no
+  // exclusive one; exclusive: no other open at all; both across processes.
+  static OpenResult open(const std::string& path, bool shared, bool read_only);
+
+  virtual const std::string& path() const = 0;
+  virtual std::uint8_t version() const = 0;
+  virtual const std::vector<FieldDesc>& fields() const = 0;
+  // The field's index by name (case-insensitive, significant to ten characters), or -1.
+  virtual int field_index(std::string_view name) const = 0;
+  virtual std::uint32_t record_count() const = 0;  // LASTREC()
+  virtual bool shared() const = 0;
+  virtual bool read_only() const = 0;
+
+  // Loads record `recno` (1-based) into the record buffer; false when there is no such
+  // record (the buffer then holds a blank record, as at end of file).
+  virtual bool read(std::uint32_t recno) = 0;
+  // The current record's bytes, deletion flag first; valid until the next read.
+  virtual std::string_view record() const = 0;
+  virtual bool deleted() const = 0;
+  // Decodes a field of the current record into `out`, reusing its text buffer.
+  virtual void decode(int field, Value& out) = 0;
+  // The field's raw bytes in the current record.
+  virtual std::string_view raw(int field) const = 0;
+
+  // Appends one record built from `values` (one per field, converted to the field's
+  // type) under the table's append lock; returns its record number.
+  virtual std::uint32_t append(const std::vector<Value>& values) = 0;
+};
+
+}  // namespace kaveld::platform

@@ -1,0 +1,38 @@
+// Helpers shared by the test programs: fixture paths, scratch folders, file bytes.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kaveld::testing {
+
+// A file below tests/fixtures/ (or any path below the source tree when it starts with "/").
+std::filesystem::path fixture(const std::string& relative);
+
+// The shared interoperability fixtures copied into the repository.
+std::filesystem::path interop_fixture(const std::string& relative);
+
+// A fresh, empty folder removed when the object goes out of scope.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, const std::string& bytes);
+
+// Runs the kaveld program with the arguments (already quoted for sh), in dir when given;
+// returns its exit status and fills out with its standard output.
+int run_kaveld(const std::string& args, std::string& out, const std::filesystem::path& dir = {});
+
+}  // namespace kaveld::testing
