@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# bench/run.sh DATA_DIR [ROUNDS]
+#
+# Times kaveld's benchmark programs beside the programs a user would pick instead, on the
+# same data in the same run: first the peers of shared/bench/peers.sh (which writes the
+# default data set into DATA_DIR when it has none), then, in interleaved rounds, every
+# line of bench/benchmarks.txt. Prints median wall times, peak memory (max RSS) and, for
+# each goal "PEER<=RATIO", our median over the peer's with "met" or "MISSED".
+#
+# Environment: KAVELD_BUILD (build folder, default build-bench, configured Release),
+# KAVELD_SHARED (the shared folder holding bench/peers.sh, default ../shared beside the
+# repository), BENCH_WORK (scratch folder; default a new one under /tmp).
+# The figures hold only for this machine, load and data: compare within one run.
+set -euo pipefail
+
+if [ $# -lt 1 ] || [ $# -gt 2 ]; then
+  sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'
+  exit 2
+fi
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+ROOT=$(cd "$HERE/.." && pwd)
+SHARED=${KAVELD_SHARED:-$ROOT/../shared}
+mkdir -p "$1"
+DATA=$(cd "$1" && pwd)
+ROUNDS=${2:-3}
+BUILD=${KAVELD_BUILD:-$ROOT/build-bench}
+WORK=${BENCH_WORK:-$(mktemp -d /tmp/kaveld-bench.XXXXXX)}
+mkdir -p "$WORK/log" "$WORK/out"
+export LC_ALL=C
+
+cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DKAVELD_TESTS=OFF >/dev/null
+cmake --build "$BUILD" -j "$(nproc)" >/dev/null
+BIN=$BUILD/bench
+KAVELD=$BUILD/kaveld
+export DATA BIN KAVELD WORK
+
+echo "bench: peers ($ROUNDS rounds) into $WORK" >&2
+PEERS_WORK=$WORK PEERS_KEEP=1 bash "$SHARED/bench/peers.sh" "$DATA" "$ROUNDS" >/dev/null ||
+  echo "bench: peers.sh reported a failed output check (see $WORK/results.md)" >&2
+
+# benchmarks.txt: kind|id|command|goals (comment lines start with #)
+kinds=() ids=() cmds=() goals=()
+while IFS='|' read -r kind id cmd goal; do
+  [[ -z "$kind" || "$kind" == \#* ]] && continue
+  kinds+=("$kind") ids+=("$id") cmds+=("$cmd") goals+=("$goal")
+done < "$HERE/benchmarks.txt"
+n=${#ids[@]}
+
+cd "$DATA"
+for ((k = 0; k < n; k++)); do
+  if [ "${kinds[k]}" = prep ]; then
+    echo "bench: prep ${ids[k]}" >&2
+    bash -c "${cmds[k]}" > "$WORK/log/${ids[k]}.out" 2>&1
+  fi
+done
+
+: > "$WORK/ours.txt"
+for ((r = 0; r < ROUNDS; r++)); do
+  echo "bench: round $((r + 1)) of $ROUNDS" >&2
+  for ((j = 0; j < n; j++)); do
+    k=$(((j + r) % n))
+    [ "${kinds[k]}" = prep ] && continue
+    id=${ids[k]}
+    /usr/bin/time -f "%e %M" -o "$WORK/time.txt" bash -c "${cmds[k]}" \
+      > "$WORK/out/$id.txt" 2>> "$WORK/log/$id.err" || echo "bench: $id failed (see $WORK/log/$id.err)" >&2
+    echo "$id $(tail -n 1 "$WORK/time.txt")" >> "$WORK/ours.txt"
+  done
+done
+
+# Medians: peers.sh's times.txt has "id wall user sys"; ours.txt has "id wall maxrss_kib".
+median() {  # median of column $2 for id $1 in file $3
+  awk -v id="$1" -v col="$2" '$1 == id { v[++n] = $col }
+    END { if (!n) { print ""; exit }
+          for (i = 2; i <= n; i++) { t = v[i]; for (j = i - 1; j >= 1 && v[j] > t; j--) v[j+1] = v[j]; v[j+1] = t }
+          print (n % 2 ? v[(n+1)/2] : (v[n/2] + v[n/2+1]) / 2) }' "$3"
+}
+wall_of() {
+  local m
+  m=$(median "$1" 2 "$WORK/ours.txt")
+  [ -n "$m" ] || m=$(median "$1" 2 "$WORK/times.txt")
+  echo "$m"
+}
+
+{
+  echo "# kaveld benchmarks, $(date -u +%Y-%m-%dT%H:%MZ), $ROUNDS rounds, $(nproc) CPUs, load $(cut -d' ' -f1-3 /proc/loadavg)"
+  echo
+  echo "| id | median s | peak MiB | goal | peer median s | ratio | |"
+  echo "|---|---:|---:|---|---:|---:|---|"
+  for ((k = 0; k < n; k++)); do
+    [ "${kinds[k]}" = prep ] && continue
+    id=${ids[k]}
+    w=$(wall_of "$id")
+    rss=$(median "$id" 3 "$WORK/ours.txt")
+    mib=$(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }')
+    if [ -z "${goals[k]// /}" ]; then
+      echo "| $id | $w | $mib | | | | |"
+      continue
+    fi
+    for g in ${goals[k]}; do
+      peer=${g%%<=*} limit=${g#*<=}
+      pw=$(wall_of "$peer")
+      if [ -z "$pw" ]; then
+        echo "| $id | $w | $mib | $g | ? | | no peer time |"
+        continue
+      fi
+      awk -v id="$id" -v w="$w" -v mib="$mib" -v g="$g" -v pw="$pw" -v lim="$limit" 'BEGIN {
+        if (pw < 0.001) pw = 0.001
+        r = w / pw
+        printf "| %s | %s | %s | %s | %s | %.3f | %s |\n", id, w, mib, g, pw, r, (r <= lim ? "met" : "MISSED") }'
+    done
+  done
+  echo
+  echo "Outputs of each program: $WORK/out/; peers: $WORK/results.md"
+} | tee "$WORK/summary.md"
