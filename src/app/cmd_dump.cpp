@@ -1,12 +1,241 @@
+// kaveld dump TABLE [--structure]: a table's structure, or its records as CSV.
+//
+// CSV (RFC 4180, LF line ends, quotes only around values holding a comma, a quote or a
+// line end): a header row `_deleted` and the field names, then one row per record in
+// the order given (natural order here): `*` or empty for the deletion flag, character
+// values without trailing blanks, numbers as their stored digits, dates YYYYMMDD, logicals
+// T, F or empty, memo text as stored. Visual FoxPro integers and currency print in full,
+// doubles as their shortest exact text, date-times as YYYYMMDDHHMMSS. Fields of types this
+// program does not read print empty.
+#include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <ostream>
+#include <string>
 
 #include "app/commands.h"
+#include "platform/base/bytes.h"
+#include "platform/base/date.h"
+#include "platform/base/file_error.h"
+#include "platform/tables/record_order.h"
+#include "platform/tables/table.h"
 
 namespace kaveld::app {
 
-int cmd_dump(const Args&, std::ostream&, std::ostream& err) {
-  err << "kaveld dump: not built yet\n";
-  return 1;
+namespace {
+
+using platform::FieldDesc;
+using platform::Table;
+using platform::Value;
+using platform::ValueType;
+
+constexpr const char* usage = "usage: kaveld dump TABLE [--structure]\n";
+
+struct DumpOptions {
+  std::string table;
+  bool structure = false;
+};
+
+// Reads the options; false (with a message on err) when they are not understood.
+bool parse_options(const Args& args, DumpOptions& options, std::ostream& err) {
+  for (const std::string& a : args) {
+    if (a == "--structure") {
+      options.structure = true;
+    } else if (a.size() > 1 && a[0] == '-') {
+      err << "kaveld dump: unknown option '" << a << "'\n" << usage;
+      return false;
+    } else if (options.table.empty()) {
+      options.table = a;
+    } else {
+      err << "kaveld dump: more than one table given\n" << usage;
+      return false;
+    }
+  }
+  if (options.table.empty()) {
+    err << "kaveld dump: no table given\n" << usage;
+    return false;
+  }
+  return true;
+}
+
+// Record numbers 1..LASTREC().
+class NaturalOrder final : public platform::RecordOrder {
+ public:
+  explicit NaturalOrder(const Table& table) : table_(table) {}
+  std::uint32_t first() override { return at(1); }
+  std::uint32_t last() override { return at(table_.record_count()); }
+  std::uint32_t next() override { return at(recno_ + 1); }
+  std::uint32_t prior() override { return recno_ > 1 ? at(recno_ - 1) : at(0); }
+  void position_at(std::uint32_t recno) override { at(recno); }
+
+ private:
+  std::uint32_t at(std::uint32_t recno) {
+    recno_ = recno >= 1 && recno <= table_.record_count() ? recno : 0;
+    return recno_;
+  }
+  const Table& table_;
+  std::uint32_t recno_ = 0;
+};
+
+void put_csv(std::string& row, std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    row.append(text);
+    return;
+  }
+  row.push_back('"');
+  for (char c : text) {
+    if (c == '"') row.push_back('"');
+    row.push_back(c);
+  }
+  row.push_back('"');
+}
+
+std::string_view trim_right(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+std::string_view trim(std::string_view s) {
+  s = trim_right(s);
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  return s;
+}
+
+void put_digits(std::string& row, int value, int width) {
+  char buf[16];
+  auto r = std::to_chars(buf, buf + sizeof buf, value);
+  row.append(static_cast<std::size_t>(width - (r.ptr - buf)), '0');
+  row.append(buf, r.ptr);
+}
+
+void put_date(std::string& row, std::int32_t day) {
+  if (day == 0) return;
+  platform::CivilDate c = platform::civil_date(day);
+  put_digits(row, c.year, 4);
+  put_digits(row, c.month, 2);
+  put_digits(row, c.day, 2);
+}
+
+// Currency: the stored integer of ten-thousandths, printed exactly.
+void put_currency(std::string& row, std::string_view raw) {
+  auto cents = static_cast<std::int64_t>(
+      platform::bytes::get_le64(reinterpret_cast<const unsigned char*>(raw.data())));
+  std::uint64_t magnitude =
+      cents < 0 ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
+  if (cents < 0) row.push_back('-');
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, magnitude / 10000);
+  row.append(buf, r.ptr);
+  row.push_back('.');
+  put_digits(row, static_cast<int>(magnitude % 10000), 4);
+}
+
+void put_field(std::string& row, Table& table, int i, const FieldDesc& f, Value& v) {
+  std::string_view raw = table.raw(i);
+  switch (f.type) {
+    case 'C':
+      put_csv(row, trim_right(raw));
+      return;
+    case 'N':
+    case 'F':
+      put_csv(row, trim(raw));
+      return;
+    case 'Y':
+      put_currency(row, raw);
+      return;
+    default:
+      break;
+  }
+  table.decode(i, v);
+  char buf[64];
+  switch (v.type) {
+    case ValueType::memo:
+      put_csv(row, v.text);
+      return;
+    case ValueType::date:
+      put_date(row, v.day);
+      return;
+    case ValueType::datetime:
+      if (v.day == 0) return;
+      put_date(row, v.day);
+      put_digits(row, v.millis / 3600000, 2);
+      put_digits(row, v.millis / 60000 % 60, 2);
+      put_digits(row, v.millis / 1000 % 60, 2);
+      return;
+    case ValueType::logical:
+      if (raw[0] != ' ' && raw[0] != '?') row.push_back(v.logical ? 'T' : 'F');
+      return;
+    case ValueType::number: {
+      auto r = std::to_chars(buf, buf + sizeof buf, v.number);
+      row.append(buf, r.ptr);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void write_structure(const Table& table, std::ostream& out) {
+  for (const FieldDesc& f : table.fields())
+    out << f.name << '\t' << f.type << '\t' << f.width << '\t' << int{f.decimals} << '\n';
+}
+
+// One CSV row per record of `order`; TableError stops the dump where it happens.
+void write_records(Table& table, platform::RecordOrder& order, std::ostream& out) {
+  const auto& fields = table.fields();
+  std::string row = "_deleted";
+  for (const FieldDesc& f : fields) {
+    row.push_back(',');
+    row.append(f.name);
+  }
+  row.push_back('\n');
+  out << row;
+  Value v;
+  for (std::uint32_t recno = order.first(); recno != 0; recno = order.next()) {
+    table.read(recno);
+    row.clear();
+    if (table.deleted()) row.push_back('*');
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      row.push_back(',');
+      put_field(row, table, static_cast<int>(i), fields[i], v);
+    }
+    row.push_back('\n');
+    out << row;
+  }
+}
+
+}  // namespace
+
+int cmd_dump(const Args& args, std::ostream& out, std::ostream& err) {
+  DumpOptions options;
+  if (!parse_options(args, options, err)) return 2;
+  auto opened = Table::open(options.table, /*shared=*/true, /*read_only=*/true);
+  if (!opened.table) {
+    err << "kaveld dump: " << opened.message << '\n';
+    return 1;
+  }
+  Table& table = *opened.table;
+  std::size_t told = 0;
+  auto tell_warnings = [&] {
+    for (; told < table.warnings().size(); ++told)
+      err << "kaveld dump: warning: " << table.warnings()[told] << '\n';
+  };
+  tell_warnings();
+  try {
+    if (options.structure) {
+      write_structure(table, out);
+    } else {
+      NaturalOrder order(table);
+      write_records(table, order, out);
+    }
+  } catch (const platform::FileError& e) {
+    out.flush();
+    err << "kaveld dump: " << e.what() << '\n';
+    return 1;
+  }
+  // Faults tolerated while reading the records (a damaged deletion flag).
+  tell_warnings();
+  return 0;
 }
 
 }  // namespace kaveld::app

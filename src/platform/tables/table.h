@@ -57,6 +57,14 @@ class Table {
   virtual std::uint32_t record_count() const = 0;  // LASTREC()
   virtual bool shared() const = 0;
   virtual bool read_only() const = 0;
+  // What the reader tolerated in the file (a record count larger than the file holds, a
+  // converted header terminator, a missing memo file, ...), one line each naming the file.
+  virtual const std::vector<std::string>& warnings() const = 0;
+  // Header byte 28, bit 0x01: the table has a structural compound index.
+  virtual bool structural_index_flag() const = 0;
+  // Sets or clears that bit in the file; only on a table opened exclusively read-write
+  // (TableError otherwise). The index layer calls it when it creates or drops the index.
+  virtual void set_structural_index_flag(bool on) = 0;
 
   // Loads record `recno` (1-based) into the record buffer; false when there is no such
   // record (the buffer then holds a blank record, as at end of file).
@@ -69,8 +77,11 @@ class Table {
   // The field's raw bytes in the current record.
   virtual std::string_view raw(int field) const = 0;
 
-  // Appends one record built from `values` (one per field, converted to the field's
-  // type) under the table's append lock; returns its record number.
+  // Appends one record built from `values` (one per field in field order, fewer leave the
+  // rest blank; nil is a blank field) under the table's append lock, stores memo texts in
+  // the memo file, and returns the new record's number; the record is then current.
+  // TableError for a read-only table, a table with field types this layer cannot write,
+  // or a damaged one; std::invalid_argument for a value that does not suit its field.
   virtual std::uint32_t append(const std::vector<Value>& values) = 0;
 };
 

@@ -1,0 +1,52 @@
+#include "platform/tables/companion_file.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cctype>
+
+namespace kaveld::platform {
+
+namespace {
+
+bool same_letters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+bool is_file(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+std::optional<std::string> find_companion_file(const std::string& table_path,
+                                               std::string_view extension) {
+  std::size_t slash = table_path.rfind('/');
+  std::string dir = slash == std::string::npos ? std::string() : table_path.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? table_path : table_path.substr(slash + 1);
+  std::size_t dot = name.rfind('.');
+  std::string base = dot == std::string::npos ? name : name.substr(0, dot);
+  std::string wanted = base;
+  wanted.append(extension);
+
+  if (is_file(dir + wanted)) return dir + wanted;
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return std::nullopt;
+  std::optional<std::string> found;
+  while (dirent* e = ::readdir(d)) {
+    // Several spellings of one name: take the first in byte order, the same every time.
+    if (same_letters(e->d_name, wanted) && is_file(dir + e->d_name) &&
+        (!found || dir + e->d_name < *found))
+      found = dir + e->d_name;
+  }
+  ::closedir(d);
+  return found;
+}
+
+}  // namespace kaveld::platform
