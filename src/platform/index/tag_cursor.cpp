@@ -1,0 +1,262 @@
+#include "platform/index/tag_cursor.h"
+
+#include <cstring>
+
+#include "platform/index/cdx_format.h"
+
+namespace kaveld::platform {
+
+namespace {
+
+// No tree over 2^32 records is deeper than this, whatever its key length.
+constexpr std::uint32_t max_depth = 64;
+
+}  // namespace
+
+TagCursor::TagCursor(CdxFile& file, int tag, KeyType type, RecordKeyFn key_of)
+    : file_(file),
+      tag_(tag),
+      type_(type),
+      pad_(CdxTag::pad_for(type)),
+      key_of_(std::move(key_of)) {}
+
+std::uint32_t TagCursor::recno() const {
+  return state_ == State::entry ? leaf_->recnos[static_cast<std::size_t>(index_)] : 0;
+}
+
+std::string_view TagCursor::key() const {
+  return state_ == State::entry ? leaf_->key(index_) : std::string_view();
+}
+
+void TagCursor::begin_walk() {
+  direction_ = Direction::none;
+  run_ = 0;
+}
+
+std::uint32_t TagCursor::settle(bool on_entry, State otherwise) {
+  if (on_entry) {
+    state_ = State::entry;
+    return recno();
+  }
+  state_ = otherwise;
+  leaf_.reset();
+  return 0;
+}
+
+std::shared_ptr<const CdxNode> TagCursor::sibling(const CdxNode& from, Direction direction) {
+  std::uint32_t link = direction == Direction::right ? from.right : from.left;
+  if (link == cdx::no_link) return nullptr;
+  if (direction_ != direction) {
+    direction_ = direction;
+    run_ = 0;
+  }
+  const CdxTag& t = tag();
+  std::string at = "tag " + t.name + ": leaf at offset " + std::to_string(from.offset);
+  if (++run_ > file_.block_count()) file_.fail(at + ": node links loop");
+  auto n = file_.node(t, link, pad_);
+  if (!n->leaf) file_.fail(at + " links to an interior node as its sibling");
+  std::uint32_t back = direction == Direction::right ? n->left : n->right;
+  if (back != from.offset)
+    file_.fail(at + " and its sibling at offset " + std::to_string(link) +
+               " disagree on their links");
+  return n;
+}
+
+// Moves to the nearest entry of the next non-empty leaf in `direction`, checking that the
+// keys keep their order across the step.
+bool TagCursor::step_right() {
+  if (index_ + 1 < leaf_->count()) {
+    ++index_;
+    return true;
+  }
+  auto current = leaf_;
+  bool has_previous = index_ >= 0 && index_ < current->count();
+  for (auto from = current;;) {
+    auto n = sibling(*from, Direction::right);
+    if (!n) return false;
+    if (n->count() == 0) {
+      from = n;
+      continue;
+    }
+    if (has_previous && !tag().descending &&
+        compare_entry(current->key(index_), current->recnos[static_cast<std::size_t>(index_)],
+                      n->key(0), n->recnos[0]) >= 0)
+      file_.fail("tag " + tag().name + ": keys out of order between the leaves at offsets " +
+                 std::to_string(current->offset) + " and " + std::to_string(n->offset));
+    leaf_ = n;
+    index_ = 0;
+    return true;
+  }
+}
+
+bool TagCursor::step_left() {
+  if (index_ > 0) {
+    --index_;
+    return true;
+  }
+  auto current = leaf_;
+  bool has_previous = index_ >= 0 && index_ < current->count();
+  for (auto from = current;;) {
+    auto n = sibling(*from, Direction::left);
+    if (!n) return false;
+    if (n->count() == 0) {
+      from = n;
+      continue;
+    }
+    int last = n->count() - 1;
+    if (has_previous && !tag().descending &&
+        compare_entry(n->key(last), n->recnos[static_cast<std::size_t>(last)], current->key(index_),
+                      current->recnos[static_cast<std::size_t>(index_)]) >= 0)
+      file_.fail("tag " + tag().name + ": keys out of order between the leaves at offsets " +
+                 std::to_string(n->offset) + " and " + std::to_string(current->offset));
+    leaf_ = n;
+    index_ = last;
+    return true;
+  }
+}
+
+template <typename Pred>
+bool TagCursor::descend(const Pred& at_or_after) {
+  begin_walk();
+  const CdxTag& t = tag();
+  std::uint32_t offset = t.root;
+  std::string separator;
+  std::uint32_t separator_recno = 0;
+  for (std::uint32_t depth = 0;; ++depth) {
+    if (depth >= max_depth || depth >= file_.block_count())
+      file_.fail("tag " + t.name + ": node links loop (the tree has no bottom)");
+    auto n = file_.node(t, offset, pad_);
+    int count = n->count();
+    if (depth > 0 && count > 0 && !t.descending) {
+      int last = count - 1;
+      if (compare_entry(n->key(last), n->recnos[static_cast<std::size_t>(last)], separator,
+                        separator_recno) > 0)
+        file_.fail("tag " + t.name + ": node at offset " + std::to_string(offset) +
+                   " holds keys beyond the entry that leads to it");
+    }
+    int lo = 0, hi = count;
+    while (lo < hi) {
+      int mid = lo + (hi - lo) / 2;
+      if (at_or_after(n->key(mid), n->recnos[static_cast<std::size_t>(mid)]))
+        hi = mid;
+      else
+        lo = mid + 1;
+    }
+    if (n->leaf) {
+      leaf_ = n;
+      if (lo < count) {
+        index_ = lo;
+        return true;
+      }
+      // Only a later leaf can hold the entry (the separator above was not this leaf's
+      // last key, or this leaf is empty).
+      index_ = count - 1;
+      while (step_right())
+        if (at_or_after(leaf_->key(index_), leaf_->recnos[static_cast<std::size_t>(index_)]))
+          return true;
+      return false;
+    }
+    if (lo == count) return false;
+    separator.assign(n->key(lo));
+    separator_recno = n->recnos[static_cast<std::size_t>(lo)];
+    offset = n->children[static_cast<std::size_t>(lo)];
+  }
+}
+
+bool TagCursor::to_first_stored() {
+  return descend([](std::string_view, std::uint32_t) { return true; });
+}
+
+bool TagCursor::to_last_stored() {
+  begin_walk();
+  const CdxTag& t = tag();
+  std::uint32_t offset = t.root;
+  for (std::uint32_t depth = 0;; ++depth) {
+    if (depth >= max_depth || depth >= file_.block_count())
+      file_.fail("tag " + t.name + ": node links loop (the tree has no bottom)");
+    auto n = file_.node(t, offset, pad_);
+    if (n->leaf) {
+      leaf_ = n;
+      index_ = n->count() - 1;
+      return n->count() > 0 || step_left();
+    }
+    offset = n->children.back();
+  }
+}
+
+std::uint32_t TagCursor::first() {
+  bool ok = tag().descending ? to_last_stored() : to_first_stored();
+  return settle(ok, State::after_last);
+}
+
+std::uint32_t TagCursor::last() {
+  bool ok = tag().descending ? to_first_stored() : to_last_stored();
+  return settle(ok, State::before_first);
+}
+
+std::uint32_t TagCursor::next() {
+  switch (state_) {
+    case State::entry:
+      return settle(tag().descending ? step_left() : step_right(), State::after_last);
+    case State::before_first:
+      return first();
+    case State::after_last:
+    case State::nothing:
+      break;
+  }
+  return 0;
+}
+
+std::uint32_t TagCursor::prior() {
+  switch (state_) {
+    case State::entry:
+      return settle(tag().descending ? step_right() : step_left(), State::before_first);
+    case State::after_last:
+      return last();
+    case State::before_first:
+    case State::nothing:
+      break;
+  }
+  return 0;
+}
+
+bool TagCursor::seek(std::string_view key) {
+  const std::size_t length = static_cast<std::size_t>(tag().key_length);
+  // A search text longer than the keys finds nothing; it sorts after the keys that begin
+  // with its first key_length bytes.
+  const bool too_long = key.size() > length;
+  const std::string_view target = key.substr(0, length);
+  const std::size_t n = target.size();
+  auto after = [&](std::string_view k, std::uint32_t) {
+    return std::memcmp(k.data(), target.data(), n) > 0;
+  };
+  auto at_or_after = [&](std::string_view k, std::uint32_t) {
+    return std::memcmp(k.data(), target.data(), n) >= 0;
+  };
+  bool ok;
+  if (!tag().descending) {
+    ok = too_long ? descend(after) : descend(at_or_after);
+  } else {
+    // The first match in descending order is the last one stored; a miss stands on the
+    // greatest smaller key.
+    ok = descend(after) ? step_left() : to_last_stored();
+  }
+  settle(ok, State::after_last);
+  return ok && !too_long && std::memcmp(leaf_->key(index_).data(), target.data(), n) == 0;
+}
+
+void TagCursor::position_at(std::uint32_t recno) {
+  std::string wanted;
+  if (!key_of_ || !key_of_(recno, wanted)) {
+    settle(false, State::nothing);
+    return;
+  }
+  wanted.resize(static_cast<std::size_t>(tag().key_length), pad_);
+  bool ok = descend(
+      [&](std::string_view k, std::uint32_t r) { return compare_entry(k, r, wanted, recno) >= 0; });
+  settle(ok && leaf_->recnos[static_cast<std::size_t>(index_)] == recno &&
+             leaf_->key(index_) == wanted,
+         State::nothing);
+}
+
+}  // namespace kaveld::platform
