@@ -4,11 +4,23 @@
 // keys and label lines all come through here. Compiling binds names (fields of work
 // areas, memory variables, functions); evaluating reads the current records and the
 // settings of the context at that moment.
+//
+// Before compiling, "&name" in the text is replaced by the value of the character
+// variable `name` (substitute_macros), so a stored query or label line may take part of
+// its text from a variable; the value at compile time counts.
+//
+// Faults, as TYPE() answers them: a syntax error ("UE"; the message names the position
+// and the token near it), a name that is neither a field nor a memory variable, an alias
+// no work area has, an unknown function ("U"), an evaluation that fails ("UI": a type
+// mismatch, a bad argument). Evaluation errors outside TYPE() go to the context's error
+// handler (error_handler.h), which ends the program.
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/base/settings.h"
 #include "platform/base/value.h"
@@ -17,6 +29,7 @@
 namespace kaveld::platform {
 
 class MemoryVariables;
+class EvalErrorHandler;
 
 // Where an expression finds its names and settings. Not owned; outlives the expressions
 // compiled against it.
@@ -24,6 +37,11 @@ struct ExprContext {
   WorkAreas& areas;
   MemoryVariables& variables;
   const Settings& settings;
+  // Where evaluate_or_die sends a failed evaluation; null: the default handler.
+  const EvalErrorHandler* error_handler = nullptr;
+  // How deeply TYPE() calls are nested inside one another right now (TYPE of a variable
+  // whose text calls TYPE of itself must end).
+  int type_nesting = 0;
 };
 
 // An evaluation that failed (type mismatch, bad argument): what failed and why.
@@ -53,9 +71,22 @@ class CompiledExpr {
   // The type the expression yields, known after binding (nil when it depends on data).
   virtual ValueType result_type() const = 0;
   virtual const std::string& text() const = 0;
+  virtual ExprContext& context() const = 0;
+  // The bound tree as indented text, one node a line ("field 1->AMOUNT N(10,2) : N"), for
+  // tests and for looking at what a text compiled into.
+  virtual std::string dump() const = 0;
 };
 
-// TYPE(text): "C" "N" "D" "L" "M" "U" "UE" "UI"; never throws.
+// TYPE(text): "C" "N" "D" "L" "M" "T" "U" "UE" "UI"; never throws.
 std::string type_of(std::string_view text, ExprContext& context);
+
+// TYPE()'s answer with the reason for "U", "UE" and "UI" and, for the others, the value
+// the trial evaluation gave.
+struct TypeAnswer {
+  std::string letters;
+  std::string reason;
+  Value value;
+};
+TypeAnswer type_answer(std::string_view text, ExprContext& context);
 
 }  // namespace kaveld::platform

@@ -1,0 +1,622 @@
+#include "platform/expr/compiled_tree.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "platform/base/date.h"
+#include "platform/expr/memory_variables.h"
+#include "platform/expr/value_text.h"
+
+namespace kaveld::platform {
+
+void fail(const Frame& frame, std::string reason) {
+  throw EvalError(frame.text, std::move(reason));
+}
+
+const char* type_name(ValueType type) {
+  switch (type) {
+    case ValueType::character:
+      return "character";
+    case ValueType::number:
+      return "number";
+    case ValueType::date:
+      return "date";
+    case ValueType::datetime:
+      return "date-time";
+    case ValueType::logical:
+      return "logical";
+    case ValueType::memo:
+      return "memo";
+    case ValueType::nil:
+      break;
+  }
+  return "nil";
+}
+
+namespace {
+
+void indent_line(std::string& out, int indent, std::string_view line, ValueType type) {
+  out.append(static_cast<std::size_t>(indent), ' ');
+  out.append(line);
+  out += " : ";
+  out += type == ValueType::nil ? '?' : type_letter(type);
+  out += '\n';
+}
+
+std::string shortest(double n) {
+  char buffer[32];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, n);
+  return std::string(buffer, result.ptr);
+}
+
+std::string value_dump(const Value& v) {
+  switch (v.type) {
+    case ValueType::character:
+    case ValueType::memo:
+      return std::string(1, type_letter(v.type)) + " \"" + v.text + "\"";
+    case ValueType::number:
+      return "N " + shortest(v.number) + " (" + std::to_string(v.width) + "," +
+             std::to_string(v.decimals) + ")";
+    case ValueType::date:
+    case ValueType::datetime:
+      return std::string(1, type_letter(v.type)) + " " + (v.day == 0 ? "empty" : dtos(v.day));
+    case ValueType::logical:
+      return v.logical ? "L .T." : "L .F.";
+    case ValueType::nil:
+      break;
+  }
+  return "nil";
+}
+
+void set_number(Value& out, double n, int decimals) {
+  // Below this size (rounded, with its sign) a number has at most ten positions before
+  // the point, which is the width every computed number has at least.
+  constexpr double small = 9e8;
+  if (n > -small && n < small && decimals >= 0 && decimals <= 255) {
+    out.type = ValueType::number;
+    out.number = n;
+    out.width = static_cast<std::int16_t>(10 + (decimals > 0 ? decimals + 1 : 0));
+    out.decimals = static_cast<std::int16_t>(decimals);
+    return;
+  }
+  Value computed = computed_number(n, decimals);
+  out.type = ValueType::number;
+  out.number = computed.number;
+  out.width = computed.width;
+  out.decimals = computed.decimals;
+}
+
+void set_logical(Value& out, bool b) {
+  out.type = ValueType::logical;
+  out.logical = b;
+}
+
+// Text order: byte by byte over the shorter length, the first difference deciding. Then,
+// with exact comparison off, a left side that begins with the whole right side counts as
+// equal (so "" matches everything); with it on, the shorter side counts as padded with
+// blanks (so trailing blanks never matter).
+int compare_text(std::string_view a, std::string_view b, bool exact) {
+  std::size_t n = std::min(a.size(), b.size());
+  if (n > 0) {
+    int c = std::memcmp(a.data(), b.data(), n);
+    if (c != 0) return c < 0 ? -1 : 1;
+  }
+  if (!exact) return b.size() <= a.size() ? 0 : -1;
+  bool left_longer = a.size() > n;
+  for (unsigned char ch : left_longer ? a.substr(n) : b.substr(n))
+    if (ch != ' ') return (ch > ' ') == left_longer ? 1 : -1;
+  return 0;
+}
+
+template <typename T>
+int order(T a, T b) {
+  return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+std::int32_t first_day() {
+  static const std::int32_t day = julian_day(1, 1, 1);
+  return day;
+}
+std::int32_t last_day() {
+  static const std::int32_t day = julian_day(9999, 12, 31);
+  return day;
+}
+
+class ConstantNode final : public Node {
+ public:
+  explicit ConstantNode(Value value) : Node(value.type), value_(std::move(value)) {}
+  const Value& eval(Frame&) const override { return value_; }
+  const Value* constant_value() const override { return &value_; }
+  void dump(std::string& out, int indent) const override {
+    indent_line(out, indent, "constant " + value_dump(value_), type_);
+  }
+
+ private:
+  Value value_;
+};
+
+class NumberLiteralNode final : public Node {
+ public:
+  NumberLiteralNode(double value, int decimals)
+      : Node(ValueType::number), value_(value), decimals_(decimals) {}
+  const Value& eval(Frame& frame) const override {
+    Value& out = frame.slots[slot_];
+    set_number(out, value_, computed_decimals(decimals_, frame.context.settings));
+    return out;
+  }
+  void dump(std::string& out, int indent) const override {
+    indent_line(out, indent,
+                "number " + shortest(value_) + " (" + std::to_string(decimals_) + " decimals)",
+                type_);
+  }
+
+ private:
+  double value_;
+  int decimals_;
+};
+
+ValueType field_value_type(char type) {
+  switch (type) {
+    case 'C':
+      return ValueType::character;
+    case 'N':
+    case 'F':
+      return ValueType::number;
+    case 'D':
+      return ValueType::date;
+    case 'L':
+      return ValueType::logical;
+    case 'M':
+      return ValueType::memo;
+    default:
+      return ValueType::nil;
+  }
+}
+
+class FieldNode final : public Node {
+ public:
+  FieldNode(int area, Table* table, int field)
+      : Node(field_value_type(table->fields()[field].type)),
+        area_(area),
+        table_(table),
+        field_(field),
+        desc_(table->fields()[field]) {}
+
+  const Value& eval(Frame& frame) const override {
+    Table* table = frame.context.areas.area(area_).table.get();
+    if (table != table_ || static_cast<std::size_t>(field_) >= table->fields().size())
+      fail(frame, "the table of work area " + std::to_string(area_) +
+                      " was closed or changed after the expression was compiled");
+    Value& out = frame.slots[slot_];
+    if (table->fields()[field_].type == 'C') {
+      // The bytes are the value: no decoding, and the slot's buffer is reused.
+      out.type = ValueType::character;
+      out.text.assign(table->raw(field_));
+    } else {
+      table->decode(field_, out);
+    }
+    return out;
+  }
+
+  void dump(std::string& out, int indent) const override {
+    std::string line = "field " + std::to_string(area_) + "->" + desc_.name + " " + desc_.type +
+                       "(" + std::to_string(desc_.width) + "," + std::to_string(desc_.decimals) +
+                       ")";
+    indent_line(out, indent, line, type_);
+  }
+
+ private:
+  int area_;
+  Table* table_;
+  int field_;
+  FieldDesc desc_;
+};
+
+class VariableNode final : public Node {
+ public:
+  explicit VariableNode(std::string name) : Node(ValueType::nil), name_(std::move(name)) {}
+  const Value& eval(Frame& frame) const override {
+    const Value* value = frame.context.variables.lookup(name_);
+    if (!value) fail(frame, "the memory variable " + name_ + " no longer exists");
+    return *value;
+  }
+  void dump(std::string& out, int indent) const override {
+    indent_line(out, indent, "variable " + name_, type_);
+  }
+
+ private:
+  std::string name_;
+};
+
+class UnaryNode final : public Node {
+ public:
+  UnaryNode(TokenKind op, NodePtr operand)
+      : Node(op == TokenKind::not_op ? ValueType::logical : ValueType::number),
+        op_(op),
+        operand_(std::move(operand)) {}
+
+  const Value& eval(Frame& frame) const override {
+    const Value& v = operand_->eval(frame);
+    if (op_ == TokenKind::not_op) {
+      if (v.type != ValueType::logical)
+        fail(frame, std::string("\".NOT.\" needs a logical value, not ") + type_name(v.type));
+      Value& out = frame.slots[slot_];
+      set_logical(out, !v.logical);
+      return out;
+    }
+    if (v.type != ValueType::number)
+      fail(frame, std::string("unary \"") + (op_ == TokenKind::minus ? '-' : '+') +
+                      "\" needs a number, not " + type_name(v.type));
+    if (op_ == TokenKind::plus) return v;
+    Value& out = frame.slots[slot_];
+    out.type = ValueType::number;
+    out.number = 0.0 - v.number;  // never a negative zero
+    out.width = v.width;
+    out.decimals = v.decimals;
+    return out;
+  }
+
+  void dump(std::string& out, int indent) const override {
+    const char* name = op_ == TokenKind::not_op  ? "not"
+                       : op_ == TokenKind::minus ? "negate"
+                                                 : "plus";
+    indent_line(out, indent, name, type_);
+    operand_->dump(out, indent + 2);
+  }
+
+ private:
+  TokenKind op_;
+  NodePtr operand_;
+};
+
+class BinaryNode : public Node {
+ public:
+  BinaryNode(ValueType type, TokenKind op, std::string op_text, NodePtr left, NodePtr right)
+      : Node(type),
+        op_(op),
+        op_text_(std::move(op_text)),
+        left_(std::move(left)),
+        right_(std::move(right)) {}
+
+  void dump(std::string& out, int indent) const override {
+    indent_line(out, indent, "operator " + op_text_, type_);
+    left_->dump(out, indent + 2);
+    right_->dump(out, indent + 2);
+  }
+
+ protected:
+  [[noreturn]] void mismatch(const Frame& frame, const Value& a, const Value& b) const {
+    fail(frame, std::string("type mismatch: ") + type_name(a.type) + " " + op_text_ + " " +
+                    type_name(b.type));
+  }
+
+  TokenKind op_;
+  std::string op_text_;
+  NodePtr left_;
+  NodePtr right_;
+};
+
+ValueType arithmetic_type(TokenKind op, ValueType a, ValueType b) {
+  using VT = ValueType;
+  if (op != TokenKind::plus && op != TokenKind::minus) return VT::number;
+  bool a_text = a == VT::character || a == VT::memo;
+  bool b_text = b == VT::character || b == VT::memo;
+  if (a == VT::number && b == VT::number) return VT::number;
+  if (a_text && b_text) return VT::character;
+  if (a == VT::date && b == VT::number) return VT::date;
+  if (op == TokenKind::plus && a == VT::number && b == VT::date) return VT::date;
+  if (op == TokenKind::minus && a == VT::date && b == VT::date) return VT::number;
+  return VT::nil;
+}
+
+class ArithmeticNode final : public BinaryNode {
+ public:
+  ArithmeticNode(TokenKind op, std::string op_text, NodePtr left, NodePtr right)
+      : BinaryNode(arithmetic_type(op, left->type(), right->type()), op, std::move(op_text),
+                   std::move(left), std::move(right)) {}
+
+  const Value& eval(Frame& frame) const override {
+    const Value& a = left_->eval(frame);
+    const Value& b = right_->eval(frame);
+    Value& out = frame.slots[slot_];
+    if (a.type == ValueType::number && b.type == ValueType::number) {
+      numbers(frame, a, b, out);
+    } else if (a.is_text() && b.is_text() && (op_ == TokenKind::plus || op_ == TokenKind::minus)) {
+      texts(a, b, out);
+    } else if (!dates(frame, a, b, out)) {
+      mismatch(frame, a, b);
+    }
+    return out;
+  }
+
+ private:
+  void numbers(const Frame& frame, const Value& a, const Value& b, Value& out) const {
+    const Settings& settings = frame.context.settings;
+    int wider = std::max(a.decimals, b.decimals);
+    switch (op_) {
+      case TokenKind::plus:
+        return set_number(out, a.number + b.number, computed_decimals(wider, settings));
+      case TokenKind::minus:
+        return set_number(out, a.number - b.number, computed_decimals(wider, settings));
+      case TokenKind::star:
+        return set_number(out, a.number * b.number,
+                          computed_decimals(a.decimals + b.decimals, settings));
+      case TokenKind::slash:
+        // Division by zero answers 0, as the runtime's error handler did.
+        return set_number(out, b.number == 0 ? 0.0 : a.number / b.number,
+                          computed_decimals(settings.decimals, settings));
+      case TokenKind::percent:
+        return set_number(out, b.number == 0 ? 0.0 : std::fmod(a.number, b.number),
+                          computed_decimals(wider, settings));
+      default:
+        return set_number(out, std::pow(a.number, b.number),
+                          computed_decimals(settings.decimals, settings));
+    }
+  }
+
+  void texts(const Value& a, const Value& b, Value& out) const {
+    out.type = ValueType::character;
+    if (op_ == TokenKind::plus) {
+      out.text.assign(a.text);
+      out.text.append(b.text);
+      return;
+    }
+    // "-" joins the texts with the left side's trailing blanks moved to the end.
+    std::size_t kept = a.text.find_last_not_of(' ') + 1;
+    out.text.assign(a.text, 0, kept);
+    out.text.append(b.text);
+    out.text.append(a.text.size() - kept, ' ');
+  }
+
+  // date + n, n + date, date - n: a date n days away (the empty date stays empty);
+  // date - date: the days between them (0 when either is empty).
+  bool dates(const Frame& frame, const Value& a, const Value& b, Value& out) const {
+    using VT = ValueType;
+    if (op_ == TokenKind::minus && a.type == VT::date && b.type == VT::date) {
+      double days = a.day == 0 || b.day == 0 ? 0.0 : double(a.day) - double(b.day);
+      set_number(out, days, computed_decimals(0, frame.context.settings));
+      return true;
+    }
+    const Value* date = nullptr;
+    double offset = 0;
+    if (a.type == VT::date && b.type == VT::number &&
+        (op_ == TokenKind::plus || op_ == TokenKind::minus)) {
+      date = &a;
+      offset = op_ == TokenKind::plus ? std::trunc(b.number) : -std::trunc(b.number);
+    } else if (op_ == TokenKind::plus && a.type == VT::number && b.type == VT::date) {
+      date = &b;
+      offset = std::trunc(a.number);
+    } else {
+      return false;
+    }
+    out.type = VT::date;
+    out.day = 0;
+    if (date->day == 0) return true;
+    double day = double(date->day) + offset;
+    if (!(day >= first_day() && day <= last_day()))
+      fail(frame, "the date is out of range (" + op_text_ + " " +
+                      shortest(offset < 0 ? -offset : offset) + " days)");
+    out.day = static_cast<std::int32_t>(day);
+    return true;
+  }
+};
+
+bool is_ordering(TokenKind op) {
+  return op == TokenKind::equal || op == TokenKind::not_equal || op == TokenKind::less ||
+         op == TokenKind::less_equal || op == TokenKind::greater || op == TokenKind::greater_equal;
+}
+
+class CompareNode final : public BinaryNode {
+ public:
+  CompareNode(TokenKind op, std::string op_text, NodePtr left, NodePtr right)
+      : BinaryNode(ValueType::logical, op, std::move(op_text), std::move(left), std::move(right)) {}
+
+  const Value& eval(Frame& frame) const override {
+    const Value& a = left_->eval(frame);
+    const Value& b = right_->eval(frame);
+    Value& out = frame.slots[slot_];
+    set_logical(out, holds(frame, a, b));
+    return out;
+  }
+
+ private:
+  bool holds(const Frame& frame, const Value& a, const Value& b) const {
+    using VT = ValueType;
+    if (op_ == TokenKind::contains) {
+      if (!a.is_text() || !b.is_text()) mismatch(frame, a, b);
+      return !a.text.empty() && b.text.find(a.text) != std::string::npos;
+    }
+    if (a.type == VT::number && b.type == VT::number) return test(order(a.number, b.number));
+    if (a.is_text() && b.is_text()) {
+      if (op_ == TokenKind::same) return a.text == b.text;
+      return test(compare_text(a.text, b.text, frame.context.settings.exact));
+    }
+    if (a.type == VT::date && b.type == VT::date) return test(order(a.day, b.day));
+    if (a.type == VT::logical && b.type == VT::logical) return test(order(a.logical, b.logical));
+    if (a.type == VT::datetime && b.type == VT::datetime) {
+      int c = order(a.day, b.day);
+      return test(c != 0 ? c : order(a.millis, b.millis));
+    }
+    if ((a.type == VT::nil || b.type == VT::nil) &&
+        (op_ == TokenKind::equal || op_ == TokenKind::same || op_ == TokenKind::not_equal))
+      return test(a.type == b.type ? 0 : 1);
+    mismatch(frame, a, b);
+  }
+
+  bool test(int c) const {
+    switch (op_) {
+      case TokenKind::not_equal:
+        return c != 0;
+      case TokenKind::less:
+        return c < 0;
+      case TokenKind::less_equal:
+        return c <= 0;
+      case TokenKind::greater:
+        return c > 0;
+      case TokenKind::greater_equal:
+        return c >= 0;
+      default:
+        return c == 0;
+    }
+  }
+};
+
+class LogicChainNode final : public Node {
+ public:
+  LogicChainNode(bool all, std::vector<NodePtr> operands)
+      : Node(ValueType::logical), all_(all), operands_(std::move(operands)) {}
+
+  const Value& eval(Frame& frame) const override {
+    Value& out = frame.slots[slot_];
+    for (const auto& operand : operands_) {
+      const Value& v = operand->eval(frame);
+      if (v.type != ValueType::logical)
+        fail(frame, std::string("\"") + (all_ ? ".AND." : ".OR.") +
+                        "\" needs logical values, not " + type_name(v.type));
+      // .AND. stops at the first false operand, .OR. at the first true one.
+      if (v.logical != all_) {
+        set_logical(out, !all_);
+        return out;
+      }
+    }
+    set_logical(out, all_);
+    return out;
+  }
+
+  void dump(std::string& out, int indent) const override {
+    indent_line(out, indent, all_ ? "and" : "or", type_);
+    for (const auto& operand : operands_) operand->dump(out, indent + 2);
+  }
+
+ private:
+  bool all_;
+  std::vector<NodePtr> operands_;
+};
+
+class CallNode final : public Node {
+ public:
+  CallNode(const FunctionInfo& function, std::vector<NodePtr> args, int first_arg)
+      : Node(function.result), function_(function), args_(std::move(args)), first_arg_(first_arg) {}
+
+  const Value& eval(Frame& frame) const override {
+    Value* args = frame.slots + first_arg_;
+    for (std::size_t i = 0; i < args_.size(); ++i) {
+      const Value& v = args_[i]->eval(frame);
+      if (&v != &args[i]) args[i] = v;
+    }
+    Value& out = frame.slots[slot_];
+    CallContext call{frame.context, frame.text};
+    function_.fn(call, args, static_cast<int>(args_.size()), out);
+    return out;
+  }
+
+  void dump(std::string& out, int indent) const override {
+    indent_line(out, indent, std::string("call ") + function_.name, type_);
+    for (const auto& arg : args_) arg->dump(out, indent + 2);
+  }
+
+ private:
+  const FunctionInfo& function_;
+  std::vector<NodePtr> args_;
+  int first_arg_;
+};
+
+class ChoiceNode final : public Node {
+ public:
+  ChoiceNode(NodePtr condition, NodePtr when_true, NodePtr when_false)
+      : Node(when_true->type() == when_false->type() ? when_true->type() : ValueType::nil),
+        condition_(std::move(condition)),
+        when_true_(std::move(when_true)),
+        when_false_(std::move(when_false)) {}
+
+  const Value& eval(Frame& frame) const override {
+    const Value& c = condition_->eval(frame);
+    if (c.type != ValueType::logical)
+      fail(frame, std::string("IIF needs a logical condition, not ") + type_name(c.type));
+    return c.logical ? when_true_->eval(frame) : when_false_->eval(frame);
+  }
+
+  void dump(std::string& out, int indent) const override {
+    indent_line(out, indent, "iif", type_);
+    condition_->dump(out, indent + 2);
+    when_true_->dump(out, indent + 2);
+    when_false_->dump(out, indent + 2);
+  }
+
+ private:
+  NodePtr condition_;
+  NodePtr when_true_;
+  NodePtr when_false_;
+};
+
+template <typename T>
+NodePtr with_slot(std::unique_ptr<T> node, int slot) {
+  node->set_slot(slot);
+  return node;
+}
+
+}  // namespace
+
+NodePtr make_constant(Value value) {
+  return std::make_unique<ConstantNode>(std::move(value));
+}
+
+NodePtr make_number_literal(double value, int decimals, int slot) {
+  return with_slot(std::make_unique<NumberLiteralNode>(value, decimals), slot);
+}
+
+NodePtr make_field(int area, Table* table, int field, int slot) {
+  return with_slot(std::make_unique<FieldNode>(area, table, field), slot);
+}
+
+NodePtr make_variable(std::string name) {
+  return std::make_unique<VariableNode>(std::move(name));
+}
+
+NodePtr make_unary(TokenKind op, NodePtr operand, int slot) {
+  return with_slot(std::make_unique<UnaryNode>(op, std::move(operand)), slot);
+}
+
+NodePtr make_binary(TokenKind op, std::string op_text, NodePtr left, NodePtr right, int slot) {
+  bool arithmetic = op == TokenKind::plus || op == TokenKind::minus || op == TokenKind::star ||
+                    op == TokenKind::slash || op == TokenKind::percent || op == TokenKind::power;
+  if (arithmetic)
+    return with_slot(
+        std::make_unique<ArithmeticNode>(op, std::move(op_text), std::move(left), std::move(right)),
+        slot);
+  return with_slot(
+      std::make_unique<CompareNode>(op, std::move(op_text), std::move(left), std::move(right)),
+      slot);
+}
+
+NodePtr make_logic_chain(bool all, std::vector<NodePtr> operands, int slot) {
+  return with_slot(std::make_unique<LogicChainNode>(all, std::move(operands)), slot);
+}
+
+NodePtr make_call(const FunctionInfo& function, std::vector<NodePtr> args, int first_arg,
+                  int slot) {
+  return with_slot(std::make_unique<CallNode>(function, std::move(args), first_arg), slot);
+}
+
+NodePtr make_choice(NodePtr condition, NodePtr when_true, NodePtr when_false) {
+  return std::make_unique<ChoiceNode>(std::move(condition), std::move(when_true),
+                                      std::move(when_false));
+}
+
+bool foldable_binary(TokenKind op, ValueType left, ValueType right) {
+  using VT = ValueType;
+  bool texts =
+      (left == VT::character || left == VT::memo) && (right == VT::character || right == VT::memo);
+  // Text comparisons other than == and $ follow the exact setting; every number the
+  // language computes takes its decimals from the fixed setting.
+  if (texts) return !is_ordering(op);
+  if (op == TokenKind::plus || op == TokenKind::minus || op == TokenKind::star ||
+      op == TokenKind::slash || op == TokenKind::percent || op == TokenKind::power)
+    return arithmetic_type(op, left, right) == VT::date;
+  return left == right && left != VT::nil;
+}
+
+}  // namespace kaveld::platform

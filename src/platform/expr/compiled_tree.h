@@ -1,0 +1,84 @@
+// The bound tree an expression compiles into, and how it evaluates.
+//
+// The tree never changes once built. Every node that computes a value writes it into
+// its own slot of the frame, so evaluating a record reuses the same Values (and their
+// text buffers) and allocates nothing for fields, variables, comparison, arithmetic and
+// logic. A node returns a reference to its value, valid until the next evaluation of the
+// expression: its slot, its constant, or the value of a memory variable.
+//
+// Field nodes hold the area and the table they were bound to. The table of an area can
+// be closed or replaced after compiling; evaluation then fails with a message instead of
+// reading another table's record.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/value.h"
+#include "platform/expr/expression.h"
+#include "platform/expr/functions.h"
+#include "platform/expr/lexer.h"
+
+namespace kaveld::platform {
+
+struct Frame {
+  ExprContext& context;
+  const std::string& text;  // the expression, for messages
+  Value* slots;
+};
+
+[[noreturn]] void fail(const Frame& frame, std::string reason);
+
+// "character", "number", ... as messages name the types.
+const char* type_name(ValueType type);
+
+class Node {
+ public:
+  explicit Node(ValueType type) : type_(type) {}
+  virtual ~Node() = default;
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+
+  virtual const Value& eval(Frame& frame) const = 0;
+  // Appends the node's line and its children's, each child indented two more blanks.
+  virtual void dump(std::string& out, int indent) const = 0;
+  // The value when the node is a constant, else null.
+  virtual const Value* constant_value() const { return nullptr; }
+
+  // The type every evaluation yields, or nil when it depends on the data.
+  ValueType type() const { return type_; }
+  // The slot the node writes its value into, or -1.
+  int slot() const { return slot_; }
+  void set_slot(int slot) { slot_ = slot; }
+
+ protected:
+  ValueType type_;
+  int slot_ = -1;
+};
+
+using NodePtr = std::unique_ptr<Node>;
+
+NodePtr make_constant(Value value);
+// A number as written: it carries the decimals written, or the setting's with fixed
+// decimals on (decided when evaluated).
+NodePtr make_number_literal(double value, int decimals, int slot);
+NodePtr make_field(int area, Table* table, int field, int slot);
+// `name` as MemoryVariables knows it (upper case, ten characters).
+NodePtr make_variable(std::string name);
+// op: not_op, minus or plus.
+NodePtr make_unary(TokenKind op, NodePtr operand, int slot);
+// Arithmetic (+ - * / % **) and comparison (= == != < <= > >= $) operators.
+NodePtr make_binary(TokenKind op, std::string op_text, NodePtr left, NodePtr right, int slot);
+// .AND. (all) or .OR. (any) over the operands, stopping at the first that decides.
+NodePtr make_logic_chain(bool all, std::vector<NodePtr> operands, int slot);
+// A library function; the arguments are evaluated into the slots first_arg... in order.
+NodePtr make_call(const FunctionInfo& function, std::vector<NodePtr> args, int first_arg, int slot);
+// IIF/IF: only the branch the condition takes is evaluated.
+NodePtr make_choice(NodePtr condition, NodePtr when_true, NodePtr when_false);
+
+// Whether folding a node of this operator over constants of these types gives what every
+// evaluation would give (nothing that depends on a setting).
+bool foldable_binary(TokenKind op, ValueType left, ValueType right);
+
+}  // namespace kaveld::platform
