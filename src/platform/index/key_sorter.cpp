@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 #include "platform/base/bytes.h"
 #include "platform/base/file_error.h"
@@ -19,12 +20,6 @@ namespace {
 constexpr std::size_t budget_floor = std::size_t{64} << 10;
 // The smallest read buffer per run worth merging with; sets the merge fan-in.
 constexpr std::size_t min_run_buffer = std::size_t{16} << 10;
-
-std::uint64_t prefix_of(const unsigned char* key, int key_length) {
-  unsigned char b[8] = {};
-  std::memcpy(b, key, static_cast<std::size_t>(std::min(key_length, 8)));
-  return bytes::get_be64(b);
-}
 
 }  // namespace
 
@@ -140,79 +135,149 @@ class RunMerger {
   std::size_t pending_ = none;
 };
 
-KeySorter::KeySorter(int key_length, std::size_t budget, std::filesystem::path spill_folder)
+namespace {
+
+using Item = KeySorter::Item;
+
+std::uint64_t key_word(const unsigned char* key, std::size_t kl, std::size_t from) {
+  if (from + 8 <= kl) return bytes::get_be64(key + from);
+  unsigned char b[8] = {};
+  if (from < kl) std::memcpy(b, key + from, kl - from);
+  return bytes::get_be64(b);
+}
+
+// The byte of the sixteen-byte prefix at `depth`.
+inline unsigned digit(const Item& it, int depth) {
+  return depth < 8 ? static_cast<unsigned>(it.hi >> (56 - 8 * depth)) & 0xFF
+                   : static_cast<unsigned>(it.lo >> (56 - 8 * (depth - 8))) & 0xFF;
+}
+
+// Full order of two held pairs: the prefix, the key bytes past it, the record number.
+struct ItemLess {
+  const unsigned char* tails;
+  std::size_t tail_length;
+  bool operator()(const Item& a, const Item& b) const {
+    if (a.hi != b.hi) return a.hi < b.hi;
+    if (a.lo != b.lo) return a.lo < b.lo;
+    if (tail_length > 0) {
+      int c = std::memcmp(tails + a.tail * tail_length, tails + b.tail * tail_length, tail_length);
+      if (c != 0) return c < 0;
+    }
+    return a.recno < b.recno;
+  }
+};
+
+void insertion_sort(Item* a, std::size_t n, const ItemLess& less) {
+  for (std::size_t i = 1; i < n; ++i) {
+    Item x = a[i];
+    std::size_t j = i;
+    for (; j > 0 && less(x, a[j - 1]); --j) a[j] = a[j - 1];
+    a[j] = x;
+  }
+}
+
+// Most-significant-byte radix sort over the prefix, each bucket sorted on its own (in
+// cache once buckets are small); byte positions every item shares cost no pass. The
+// scatter is stable, so equal keys stay in arrival order, which is record order.
+void radix_sort(Item* a, Item* tmp, std::size_t n, int depth, int prefix_bytes,
+                const ItemLess& less) {
+  while (true) {
+    if (n <= 32) {
+      insertion_sort(a, n, less);
+      return;
+    }
+    if (depth == prefix_bytes) {
+      if (less.tail_length > 0) std::sort(a, a + n, less);
+      return;
+    }
+    std::size_t counts[256] = {};
+    for (std::size_t i = 0; i < n; ++i) ++counts[digit(a[i], depth)];
+    if (std::find(counts, counts + 256, n) != counts + 256) {
+      ++depth;
+      continue;
+    }
+    std::size_t offsets[256];
+    std::size_t sum = 0;
+    for (int v = 0; v < 256; ++v) {
+      offsets[v] = sum;
+      sum += counts[v];
+    }
+    for (std::size_t i = 0; i < n; ++i) tmp[offsets[digit(a[i], depth)]++] = a[i];
+    std::memcpy(a, tmp, n * sizeof(Item));
+    std::size_t at = 0;
+    for (int v = 0; v < 256; ++v) {
+      if (counts[v] > 1) radix_sort(a + at, tmp + at, counts[v], depth + 1, prefix_bytes, less);
+      at += counts[v];
+    }
+    return;
+  }
+}
+
+}  // namespace
+
+KeySorter::KeySorter(int key_length, std::size_t budget, std::filesystem::path spill_folder,
+                     std::uint64_t expected)
     : key_length_(key_length),
+      tail_length_(key_length > 16 ? static_cast<std::size_t>(key_length) - 16 : 0),
       budget_(std::max(budget, budget_floor)),
-      spill_folder_(std::move(spill_folder)) {
+      spill_folder_(std::move(spill_folder)),
+      expected_(expected) {
   if (spill_folder_.empty()) {
     const char* tmp = std::getenv("TMPDIR");
     spill_folder_ = tmp && *tmp ? tmp : "/tmp";
   }
-  // Per held pair: its key, its record number, and two radix items.
-  std::size_t per_pair = static_cast<std::size_t>(key_length_) + 4 + 2 * sizeof(Item);
+  // Per held pair: its item, the scratch item the sort moves it through, its tail.
+  std::size_t per_pair = 2 * sizeof(Item) + tail_length_;
   capacity_ = std::max<std::size_t>(2, budget_ / per_pair);
+  key_.resize(static_cast<std::size_t>(key_length_));
 }
 
 KeySorter::~KeySorter() = default;
 
+void KeySorter::reserve(std::size_t pairs) {
+  items_.reserve(pairs);
+  tails_.reserve(pairs * tail_length_);
+}
+
 void KeySorter::add(std::string_view key, std::uint32_t recno) {
-  if (held_ == capacity_) spill();
-  if (held_ == recnos_.capacity()) {
-    // Grow by doubling up to the capacity, never past it: small tags take little memory
-    // and large ones stay within the budget.
-    std::size_t room = std::min(capacity_, std::max<std::size_t>(4096, 2 * held_));
-    keys_.reserve(room * static_cast<std::size_t>(key_length_));
-    recnos_.reserve(room);
+  if (count_ > 0 && recno <= last_recno_)
+    throw std::invalid_argument("index keys must arrive in record order");
+  last_recno_ = recno;
+  std::size_t held = items_.size();
+  if (held == capacity_) {
+    spill();
+    held = 0;
   }
-  keys_.insert(keys_.end(), key.begin(), key.end());
-  recnos_.push_back(recno);
-  ++held_;
+  if (held == items_.capacity()) {
+    // Take what the expected count needs at once; otherwise grow by doubling. Never past
+    // the capacity, so memory stays within the budget.
+    std::size_t want = std::max<std::size_t>(4096, 2 * held);
+    if (expected_ > count_) want = std::max<std::size_t>(want, expected_ - count_);
+    reserve(std::min(capacity_, want));
+  }
+  const auto* k = reinterpret_cast<const unsigned char*>(key.data());
+  const std::size_t kl = static_cast<std::size_t>(key_length_);
+  items_.push_back(
+      Item{key_word(k, kl, 0), key_word(k, kl, 8), recno, static_cast<std::uint32_t>(held)});
+  if (tail_length_ > 0) tails_.insert(tails_.end(), k + 16, k + kl);
   ++count_;
 }
 
 void KeySorter::sort_held() {
-  const auto* keys = keys_.data();
-  const std::size_t kl = static_cast<std::size_t>(key_length_);
-  items_.resize(held_);
-  for (std::size_t i = 0; i < held_; ++i)
-    items_[i] = Item{prefix_of(keys + i * kl, key_length_), static_cast<std::uint32_t>(i), 0};
+  scratch_.resize(items_.size());
+  int prefix_bytes = std::min(key_length_, 16);
+  radix_sort(items_.data(), scratch_.data(), items_.size(), 0, prefix_bytes,
+             ItemLess{tails_.data(), tail_length_});
+}
 
-  // LSD radix over the eight prefix bytes, least significant first; a byte position where
-  // every item has the same value needs no pass. Each pass is stable, so items with equal
-  // prefixes stay in the order they were added.
-  std::uint32_t counts[8][256] = {};
-  for (const Item& it : items_)
-    for (int b = 0; b < 8; ++b) ++counts[b][(it.prefix >> (8 * b)) & 0xFF];
-  scratch_.resize(held_);
-  for (int b = 0; b < 8; ++b) {
-    auto& c = counts[b];
-    if (std::any_of(c, c + 256, [&](std::uint32_t n) { return n == held_; })) continue;
-    std::uint32_t offsets[256];
-    std::uint32_t sum = 0;
-    for (int v = 0; v < 256; ++v) {
-      offsets[v] = sum;
-      sum += c[v];
-    }
-    for (const Item& it : items_) scratch_[offsets[(it.prefix >> (8 * b)) & 0xFF]++] = it;
-    items_.swap(scratch_);
-  }
-
-  // Equal prefixes: order by the rest of the key, then the record number.
-  const auto* recnos = recnos_.data();
-  auto less = [&](const Item& a, const Item& b) {
-    if (kl > 8) {
-      int c = std::memcmp(keys + a.index * kl + 8, keys + b.index * kl + 8, kl - 8);
-      if (c != 0) return c < 0;
-    }
-    return recnos[a.index] < recnos[b.index];
-  };
-  for (std::size_t i = 0; i < held_;) {
-    std::size_t j = i + 1;
-    while (j < held_ && items_[j].prefix == items_[i].prefix) ++j;
-    if (j - i > 1 && !std::is_sorted(items_.begin() + i, items_.begin() + j, less))
-      std::sort(items_.begin() + i, items_.begin() + j, less);
-    i = j;
-  }
+void KeySorter::put_key(const Item& item) {
+  unsigned char words[16];
+  bytes::put_be64(words, item.hi);
+  bytes::put_be64(words + 8, item.lo);
+  std::size_t kl = static_cast<std::size_t>(key_length_);
+  std::memcpy(key_.data(), words, std::min<std::size_t>(kl, 16));
+  if (tail_length_ > 0)
+    std::memcpy(key_.data() + 16, tails_.data() + item.tail * tail_length_, tail_length_);
 }
 
 std::unique_ptr<SortRun> KeySorter::new_run() {
@@ -234,24 +299,23 @@ void KeySorter::spill() {
   std::vector<unsigned char> out;
   std::size_t buffer = std::min(std::size_t{256} << 10, budget_ / 4);
   out.reserve(std::max(entry, buffer / entry * entry));
-  for (std::size_t i = 0; i < held_; ++i) {
+  for (const Item& it : items_) {
     if (out.size() + entry > out.capacity()) {
       run->write_all(out.data(), out.size());
       out.clear();
     }
-    const Item& it = items_[i];
+    put_key(it);
     std::size_t at = out.size();
     out.resize(at + entry);
-    std::memcpy(out.data() + at, keys_.data() + it.index * kl, kl);
-    bytes::put_be32(out.data() + at + kl, recnos_[it.index]);
+    std::memcpy(out.data() + at, key_.data(), kl);
+    bytes::put_be32(out.data() + at + kl, it.recno);
   }
   run->write_all(out.data(), out.size());
-  run->pairs = held_;
+  run->pairs = items_.size();
   runs_.push_back(std::move(run));
   ++runs_written_;
-  keys_.clear();
-  recnos_.clear();
-  held_ = 0;
+  items_.clear();
+  tails_.clear();
 }
 
 void KeySorter::merge_down(std::size_t fan_in) {
@@ -282,14 +346,12 @@ void KeySorter::merge_down(std::size_t fan_in) {
 void KeySorter::finish() {
   if (runs_.empty()) {
     sort_held();
-    scratch_.clear();
-    scratch_.shrink_to_fit();
+    scratch_ = {};
     return;
   }
-  if (held_ > 0) spill();
-  keys_ = {};
-  recnos_ = {};
+  if (!items_.empty()) spill();
   items_ = {};
+  tails_ = {};
   scratch_ = {};
   std::size_t fan_in = std::max<std::size_t>(2, budget_ / min_run_buffer);
   merge_down(fan_in);
@@ -307,10 +369,15 @@ bool KeySorter::next(std::string_view& key, std::uint32_t& recno) {
     recno = bytes::get_be32(e + kl);
     return true;
   }
-  if (position_ >= held_) return false;
+  if (position_ >= items_.size()) return false;
+  // Items are in key order but tails lie in arrival order: fetch ahead.
+  constexpr std::size_t ahead = 16;
+  if (tail_length_ > 0 && position_ + ahead < items_.size())
+    __builtin_prefetch(tails_.data() + items_[position_ + ahead].tail * tail_length_);
   const Item& it = items_[position_++];
-  key = std::string_view(reinterpret_cast<const char*>(keys_.data()) + it.index * kl, kl);
-  recno = recnos_[it.index];
+  put_key(it);
+  key = key_;
+  recno = it.recno;
   return true;
 }
 

@@ -29,13 +29,17 @@ constexpr std::size_t default_sort_budget = std::size_t{256} << 20;
 class KeySorter {
  public:
   // `spill_folder`: where run files go (empty: $TMPDIR, else /tmp). `budget` in bytes;
-  // budgets below a small floor are raised to it.
-  KeySorter(int key_length, std::size_t budget, std::filesystem::path spill_folder);
+  // budgets below a small floor are raised to it. `expected`: how many pairs are likely
+  // to come (the table's record count), so memory is taken once.
+  KeySorter(int key_length, std::size_t budget, std::filesystem::path spill_folder,
+            std::uint64_t expected = 0);
   ~KeySorter();
   KeySorter(const KeySorter&) = delete;
   KeySorter& operator=(const KeySorter&) = delete;
 
-  // `key` has exactly the key length. Throws IndexError when a run cannot be written.
+  // `key` has exactly the key length; record numbers ascend from call to call (a scan in
+  // natural order), which is what orders equal keys. Throws IndexError when a run cannot
+  // be written.
   void add(std::string_view key, std::uint32_t recno);
   void finish();
   // The next pair in order; the key is valid until the next call.
@@ -45,33 +49,42 @@ class KeySorter {
   // Runs written to disk so far (0 when everything fitted in memory).
   std::size_t spilled_runs() const { return runs_written_; }
 
+  // A held pair: the first sixteen key bytes as two big-endian words (zero past the
+  // key's end), the record number, and where the rest of a longer key is held.
+  struct Item {
+    std::uint64_t hi;
+    std::uint64_t lo;
+    std::uint32_t recno;
+    std::uint32_t tail;
+  };
+
  private:
+  void reserve(std::size_t pairs);
   void sort_held();
   void spill();
   std::unique_ptr<SortRun> new_run();
   void merge_down(std::size_t fan_in);
+  void put_key(const Item& item);
 
   int key_length_;
+  std::size_t tail_length_;  // key bytes past the sixteen an item holds
   std::size_t budget_;
   std::filesystem::path spill_folder_;
   std::size_t capacity_;  // pairs held in memory before a spill
+  std::uint64_t expected_;
 
-  std::vector<unsigned char> keys_;  // held keys, key_length_ bytes each
-  std::vector<std::uint32_t> recnos_;
-  struct Item {
-    std::uint64_t prefix;  // the first eight key bytes, big-endian, for radix passes
-    std::uint32_t index;   // into keys_ / recnos_
-    std::uint32_t spare;
-  };
   std::vector<Item> items_;
+  // tail_length_ bytes per held pair, in arrival order
+  std::vector<unsigned char> tails_;
   std::vector<Item> scratch_;
 
   std::vector<std::unique_ptr<SortRun>> runs_;
   std::unique_ptr<RunMerger> merger_;
-  std::size_t held_ = 0;
   std::size_t position_ = 0;  // next() over held pairs when nothing spilled
   std::uint64_t count_ = 0;
+  std::uint32_t last_recno_ = 0;
   std::size_t runs_written_ = 0;
+  std::string key_;  // the key next() returned last
 };
 
 }  // namespace kaveld::platform
