@@ -163,7 +163,7 @@ void WorkArea::go_to(std::uint32_t r) {
   found = false;
   if (!table) return;
   synced_ = nullptr;  // an order finds its place when it is next moved through
-  stand_on(r <= lastrec() ? r : 0);
+  stand_on(r);        // the table says whether it exists: a shared table may have grown
 }
 
 void WorkArea::settle(std::uint32_t r) {
@@ -197,7 +197,7 @@ void WorkArea::skip(std::int64_t n) {
     }
     if (!o) {
       std::uint64_t target = std::uint64_t{recno} + static_cast<std::uint64_t>(n);
-      stand_on(target <= lastrec() ? static_cast<std::uint32_t>(target) : 0);
+      stand_on(target <= UINT32_MAX ? static_cast<std::uint32_t>(target) : 0);
       return;
     }
     sync(*o);

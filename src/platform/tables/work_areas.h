@@ -28,11 +28,18 @@
 //   any        | go_to(n), 1 <= n <= LASTREC() | ON RECORD n
 //   any        | go_to(n) otherwise            | AT EOF (NOTHING in an empty table)
 //   ON/AT BOF  | skip(n > 0)                   | ON RECORD; AT EOF when run past the last
-//   AT EOF     | skip(n > 0)                   | AT EOF (stays)
+//   AT EOF     | skip(n > 0)                   | stays (NOTHING stays NOTHING)
 //   ON/AT BOF  | skip(n < 0)                   | ON RECORD; AT BOF when run before the first
-//   AT EOF     | skip(n < 0)                   | the last record, then on back as above
+//   AT EOF     | skip(n < 0)                   | the last record, then on back as above;
+//              |                               | NOTHING when the order is empty
+//   any        | skip(0)                       | stays; the record is read again
 //   any        | locate / continue_locate      | the record found (found .T.), else AT EOF
 //   any        | settle(recno) (a seek)        | ON RECORD recno; AT EOF for 0
+//
+// An area moving through an order keeps the order's own position in step with its
+// record: moves through the order leave it there, and after any other move (GOTO,
+// natural order) the next move through the order first asks it to position_at() the
+// current record, once.
 //
 // FOUND() is cleared by every movement; locate and continue_locate set it, and a seek
 // sets it after settle().

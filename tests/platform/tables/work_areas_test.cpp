@@ -280,6 +280,27 @@ TEST_F(WorkAreasTest, AnOrderHoldingSomeOrNoRecords) {
   EXPECT_EQ(b.recno, 4u);
 }
 
+TEST_F(WorkAreasTest, ASharedReaderReachesRecordsAppendedSinceItOpened) {
+  std::string path = table("people.dbf", people());
+  ASSERT_TRUE(areas.use(path, false, "", 1, true));
+  ASSERT_TRUE(areas.use(path, true, "WRITER", 1, false));
+  WorkArea& reader = areas.area(1);
+  reader.go_bottom();
+  reader.skip(1);
+  EXPECT_EQ(reader.recno, 4u);
+  areas.area(2).table->append({Value::of_text("dan"), Value::of_number(40, 3, 0)});
+  reader.go_to(4);
+  Value v;
+  ASSERT_TRUE(reader.value("NAME", v));
+  EXPECT_FALSE(reader.eof);
+  EXPECT_EQ(v.text, "dan  ");
+  reader.skip(1);
+  EXPECT_TRUE(reader.eof);
+  EXPECT_EQ(reader.recno, 5u);
+  reader.skip(-1);
+  EXPECT_EQ(reader.recno, 4u);
+}
+
 TEST_F(WorkAreasTest, EmptyTableIsEndAndBeginningAtOnce) {
   ASSERT_TRUE(
       areas.use(table("empty.dbf", dbf_bytes(0x03, people_fields, {})), false, "", 1, true));
