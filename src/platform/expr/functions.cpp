@@ -100,8 +100,8 @@ std::int32_t date_arg(CallContext& call, const char* name, const Value* args, in
 
 void check_length(CallContext& call, const char* name, double length) {
   if (length > static_cast<double>(max_text_length))
-    call.fail(std::string(name) + ": a text of " + std::to_string(static_cast<long long>(length)) +
-              " characters is longer than the " + std::to_string(max_text_length) + " allowed");
+    call.fail(std::string(name) + ": the text would be longer than the " +
+              std::to_string(max_text_length) + " characters allowed");
 }
 
 const Settings& settings_of(const CallContext& call) {

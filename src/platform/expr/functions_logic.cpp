@@ -6,10 +6,6 @@ namespace kaveld::platform {
 
 namespace {
 
-// TYPE's text may itself call TYPE on a variable holding that same text; this bounds the
-// nesting so such a text fails instead of exhausting the stack.
-constexpr int max_type_nesting = 16;
-
 bool blank(const std::string& text) {
   return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
@@ -53,17 +49,9 @@ void fn_if(CallContext& call, const Value* args, int, Value& out) {
   choose(call, "IF", args, out);
 }
 
+// type_of bounds its own nesting (TYPE of a variable whose text calls TYPE of itself).
 void fn_type(CallContext& call, const Value* args, int, Value& out) {
-  static thread_local int nesting = 0;
-  struct Level {
-    int& depth;
-    explicit Level(int& d) : depth(++d) {}
-    ~Level() { --depth; }
-  };
-  const std::string& text = text_arg(call, "TYPE", args, 0);
-  if (nesting >= max_type_nesting) call.fail("TYPE: nested too deeply");
-  Level level(nesting);
-  set_text(out, type_of(text, call.context));
+  set_text(out, type_of(text_arg(call, "TYPE", args, 0), call.context));
 }
 
 constexpr ValueType C = ValueType::character;
