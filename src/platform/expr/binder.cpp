@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <utility>
 
 #include "platform/expr/memory_variables.h"
@@ -81,11 +82,10 @@ class Binder {
 
   // A field of `area` by name, or null when the area is empty or has no such field.
   NodePtr field_of(int area, const std::string& name) {
-    WorkArea& work_area = context_.areas.area(area);
-    if (!work_area.used()) return nullptr;
-    int field = work_area.table->field_index(name);
-    if (field < 0) return nullptr;
-    return make_field(area, work_area.table.get(), field, new_slot());
+    std::optional<FieldRef> ref = context_.areas.field_ref(area, name);
+    if (!ref) return nullptr;
+    const FieldDesc& desc = context_.areas.area(area).table->fields()[ref->field];
+    return make_field(*ref, desc, new_slot());
   }
 
   NodePtr variable(const std::string& name) {

@@ -47,8 +47,10 @@ void indent_line(std::string& out, int indent, std::string_view line, ValueType 
 }
 
 std::string shortest(double n) {
-  char buffer[32];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, n);
+  // Fixed notation of any double (the smallest takes some 330 characters).
+  char buffer[400];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, n, std::chars_format::fixed);
+  if (result.ec != std::errc()) return "?";
   return std::string(buffer, result.ptr);
 }
 
@@ -178,40 +180,26 @@ ValueType field_value_type(char type) {
 
 class FieldNode final : public Node {
  public:
-  FieldNode(int area, Table* table, int field)
-      : Node(field_value_type(table->fields()[field].type)),
-        area_(area),
-        table_(table),
-        field_(field),
-        desc_(table->fields()[field]) {}
+  FieldNode(const FieldRef& ref, const FieldDesc& desc)
+      : Node(field_value_type(desc.type)), ref_(ref), desc_(desc) {}
 
   const Value& eval(Frame& frame) const override {
-    Table* table = frame.context.areas.area(area_).table.get();
-    if (table != table_ || static_cast<std::size_t>(field_) >= table->fields().size())
-      fail(frame, "the table of work area " + std::to_string(area_) +
-                      " was closed or changed after the expression was compiled");
     Value& out = frame.slots[slot_];
-    if (table->fields()[field_].type == 'C') {
-      // The bytes are the value: no decoding, and the slot's buffer is reused.
-      out.type = ValueType::character;
-      out.text.assign(table->raw(field_));
-    } else {
-      table->decode(field_, out);
-    }
+    if (!frame.context.areas.field_value(ref_, out))
+      fail(frame, "the table of work area " + std::to_string(ref_.area) +
+                      " was closed or changed after the expression was compiled");
     return out;
   }
 
   void dump(std::string& out, int indent) const override {
-    std::string line = "field " + std::to_string(area_) + "->" + desc_.name + " " + desc_.type +
+    std::string line = "field " + std::to_string(ref_.area) + "->" + desc_.name + " " + desc_.type +
                        "(" + std::to_string(desc_.width) + "," + std::to_string(desc_.decimals) +
                        ")";
     indent_line(out, indent, line, type_);
   }
 
  private:
-  int area_;
-  Table* table_;
-  int field_;
+  FieldRef ref_;
   FieldDesc desc_;
 };
 
@@ -314,9 +302,8 @@ ValueType arithmetic_type(TokenKind op, ValueType a, ValueType b) {
 
 class ArithmeticNode final : public BinaryNode {
  public:
-  ArithmeticNode(TokenKind op, std::string op_text, NodePtr left, NodePtr right)
-      : BinaryNode(arithmetic_type(op, left->type(), right->type()), op, std::move(op_text),
-                   std::move(left), std::move(right)) {}
+  ArithmeticNode(ValueType type, TokenKind op, std::string op_text, NodePtr left, NodePtr right)
+      : BinaryNode(type, op, std::move(op_text), std::move(left), std::move(right)) {}
 
   const Value& eval(Frame& frame) const override {
     const Value& a = left_->eval(frame);
@@ -568,8 +555,8 @@ NodePtr make_number_literal(double value, int decimals, int slot) {
   return with_slot(std::make_unique<NumberLiteralNode>(value, decimals), slot);
 }
 
-NodePtr make_field(int area, Table* table, int field, int slot) {
-  return with_slot(std::make_unique<FieldNode>(area, table, field), slot);
+NodePtr make_field(const FieldRef& ref, const FieldDesc& desc, int slot) {
+  return with_slot(std::make_unique<FieldNode>(ref, desc), slot);
 }
 
 NodePtr make_variable(std::string name) {
@@ -583,10 +570,12 @@ NodePtr make_unary(TokenKind op, NodePtr operand, int slot) {
 NodePtr make_binary(TokenKind op, std::string op_text, NodePtr left, NodePtr right, int slot) {
   bool arithmetic = op == TokenKind::plus || op == TokenKind::minus || op == TokenKind::star ||
                     op == TokenKind::slash || op == TokenKind::percent || op == TokenKind::power;
-  if (arithmetic)
-    return with_slot(
-        std::make_unique<ArithmeticNode>(op, std::move(op_text), std::move(left), std::move(right)),
-        slot);
+  if (arithmetic) {
+    ValueType type = arithmetic_type(op, left->type(), right->type());
+    return with_slot(std::make_unique<ArithmeticNode>(type, op, std::move(op_text), std::move(left),
+                                                      std::move(right)),
+                     slot);
+  }
   return with_slot(
       std::make_unique<CompareNode>(op, std::move(op_text), std::move(left), std::move(right)),
       slot);

@@ -6,9 +6,9 @@
 // logic. A node returns a reference to its value, valid until the next evaluation of the
 // expression: its slot, its constant, or the value of a memory variable.
 //
-// Field nodes hold the area and the table they were bound to. The table of an area can
-// be closed or replaced after compiling; evaluation then fails with a message instead of
-// reading another table's record.
+// Field nodes hold the area and which open of it they were bound to. The table of an area
+// can be closed or replaced after compiling; evaluation then fails with a message instead
+// of reading another table's record.
 #pragma once
 
 #include <memory>
@@ -63,7 +63,8 @@ NodePtr make_constant(Value value);
 // A number as written: it carries the decimals written, or the setting's with fixed
 // decimals on (decided when evaluated).
 NodePtr make_number_literal(double value, int decimals, int slot);
-NodePtr make_field(int area, Table* table, int field, int slot);
+// `desc` is the field's description, for the dump and the type.
+NodePtr make_field(const FieldRef& ref, const FieldDesc& desc, int slot);
 // `name` as MemoryVariables knows it (upper case, ten characters).
 NodePtr make_variable(std::string name);
 // op: not_op, minus or plus.
