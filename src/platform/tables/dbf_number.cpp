@@ -34,7 +34,9 @@ double c_strtod(const char* text) {
 
 }  // namespace
 
-double parse_number(std::string_view s) {
+// Any text, the slow way round: up to 19 significant digits in the mantissa, an exponent,
+// and strtod for what that cannot settle exactly.
+double parse_number_general(std::string_view s) {
   std::size_t i = 0;
   const std::size_t n = s.size();
   while (i < n && is_space(s[i])) ++i;
@@ -42,7 +44,6 @@ double parse_number(std::string_view s) {
   bool negative = false;
   if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
 
-  // Up to 19 significant digits fit in the mantissa; beyond that the slow path decides.
   std::uint64_t mantissa = 0;
   int significant = 0;
   int exponent = 0;
@@ -98,7 +99,6 @@ double parse_number(std::string_view s) {
     return negative ? -value : value;
   }
 
-  // Rare: many digits or a large exponent. Hand the same prefix to strtod.
   const std::size_t length = i - start;
   char small[128];
   std::string large;

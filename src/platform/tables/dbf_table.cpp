@@ -66,17 +66,29 @@ int digit_value(char c) {
   return c >= '0' && c <= '9' ? c - '0' : -1;
 }
 
-// YYYYMMDD; blanks, zeros or NULs (and anything that is not a date) give 0.
+// YYYYMMDD; blanks, zeros or NULs (and anything that is not a date) give 0. The day
+// number is julian_day's (a test holds the two together over every date), computed here
+// without the call because every date field of every record comes through.
 std::int32_t decode_date(const char* p) {
-  int v[8];
-  for (int i = 0; i < 8; ++i) {
-    v[i] = digit_value(p[i]);
-    if (v[i] < 0) return 0;
-  }
-  int year = v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3];
-  int month = v[4] * 10 + v[5];
-  int day = v[6] * 10 + v[7];
-  return julian_day(year, month, day);
+  // All eight bytes digits: each byte minus '0' is below 10 (checked eight at once).
+  std::uint64_t x;
+  std::memcpy(&x, p, 8);
+  x -= 0x3030303030303030ull;
+  if (((x | (x + 0x7676767676767676ull)) & 0x8080808080808080ull) != 0) return 0;
+  unsigned char v[8];
+  std::memcpy(v, &x, 8);
+  const int year = v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3];
+  const int month = v[4] * 10 + v[5];
+  const int day = v[6] * 10 + v[7];
+  static constexpr unsigned char month_days[13] = {0,  31, 29, 31, 30, 31, 30,
+                                                   31, 31, 30, 31, 30, 31};
+  if (year == 0 || month == 0 || month > 12 || day == 0 || day > month_days[month]) return 0;
+  if (month == 2 && day == 29 && !(year % 4 == 0 && (year % 100 != 0 || year % 400 == 0))) return 0;
+  // Fliegel and Van Flandern, as julian_day.
+  const int a = (14 - month) / 12;
+  const int y = year + 4800 - a;
+  const int m = month + 12 * a - 3;
+  return day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
 }
 
 bool logical_true(char c) {
@@ -92,10 +104,12 @@ DbfTable::DbfTable(std::unique_ptr<TableFile> file, std::unique_ptr<TableFile> l
       shared_(shared),
       read_only_(read_only) {
   read_header();
-  blank_.assign(record_length_, ' ');
+  field_count_ = fields_.size();
+  // Both buffers stay readable a little past their last record for the number reader.
+  blank_.assign(record_length_ + number_slack, ' ');
   current_ = blank_.data();
   std::size_t per_chunk = std::max<std::size_t>(1, chunk_bytes / record_length_);
-  chunk_.resize(per_chunk * record_length_);
+  chunk_.resize(per_chunk * record_length_ + number_slack);
 }
 
 void DbfTable::warn(const std::string& problem) {
@@ -203,7 +217,7 @@ void DbfTable::read_descriptors(const unsigned char* head, std::size_t length) {
     if (kind == Kind::currency) decimals = currency_decimals;
     if (kind == Kind::integer) decimals = 0;
     if (kind == Kind::memo_text || kind == Kind::memo_binary) ++memo_fields_;
-    slots_.push_back({f.offset, f.width, decimals, kind});
+    slots_.push_back({f.offset, f.width, decimals, kind, {}});
   }
   if (offset != record_length_)
     throw TableError(path(), "the record length of " + std::to_string(record_length_) +
@@ -352,7 +366,8 @@ bool DbfTable::read(std::uint32_t recno) {
 }
 
 void DbfTable::load_chunk(std::uint32_t recno) {
-  const std::uint32_t capacity = static_cast<std::uint32_t>(chunk_.size() / record_length_);
+  const std::uint32_t capacity =
+      static_cast<std::uint32_t>((chunk_.size() - number_slack) / record_length_);
   // Walking backwards, the chunk ends at the record; otherwise it starts there.
   std::uint32_t first = recno;
   if (chunk_records_ > 0 && recno + 1 == chunk_first_)
@@ -409,17 +424,23 @@ void DbfTable::read_memo(int field, const Slot& slot, std::string& out) {
 }
 
 void DbfTable::decode(int field, Value& out) {
-  const Slot& s = slots_.at(static_cast<std::size_t>(field));
+  // The types of most tables are read here; the others in decode_other, which keeps this
+  // function small for the scan's inner loop.
+  if (static_cast<std::size_t>(field) >= field_count_) bad_field(field);
+  const Slot& s = slots_[static_cast<std::size_t>(field)];
   const char* p = current_ + s.offset;
-  const auto* u = reinterpret_cast<const unsigned char*>(p);
   switch (s.kind) {
     case Kind::character:
       out.type = ValueType::character;
-      out.text.assign(p, s.width);
+      // The same field into the same value: the common case is a plain copy.
+      if (out.text.size() == s.width)
+        std::memcpy(out.text.data(), p, s.width);
+      else
+        out.text.assign(p, s.width);
       return;
     case Kind::number:
       out.type = ValueType::number;
-      out.number = parse_number(std::string_view(p, s.width));
+      out.number = parse_field_number(p, s.width, static_cast<std::size_t>(s.decimals));
       out.width = static_cast<std::int16_t>(s.width);
       out.decimals = s.decimals;
       return;
@@ -431,6 +452,19 @@ void DbfTable::decode(int field, Value& out) {
       out.type = ValueType::logical;
       out.logical = logical_true(p[0]);
       return;
+    default:
+      decode_other(field, s, out);
+      return;
+  }
+}
+
+void DbfTable::bad_field(int field) const {
+  throw std::out_of_range(path() + ": no field " + std::to_string(field));
+}
+
+void DbfTable::decode_other(int field, const Slot& s, Value& out) {
+  const auto* u = reinterpret_cast<const unsigned char*>(current_ + s.offset);
+  switch (s.kind) {
     case Kind::memo_text:
     case Kind::memo_binary:
       read_memo(field, s, out.text);
@@ -467,8 +501,7 @@ void DbfTable::decode(int field, Value& out) {
       out.millis = valid ? millis : 0;
       return;
     }
-    case Kind::null_flags:
-    case Kind::other:
+    default:
       out.type = ValueType::nil;
       out.text.clear();
       return;

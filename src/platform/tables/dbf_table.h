@@ -80,11 +80,13 @@ class DbfTable final : public Table {
     null_flags,
     other,
   };
+  // Sixteen bytes, so that finding a field's slot is a shift.
   struct Slot {
     std::uint32_t offset;
     std::uint16_t width;
     std::int16_t decimals;
     Kind kind;
+    std::uint8_t unused[7];
   };
 
   void read_header();
@@ -94,6 +96,8 @@ class DbfTable final : public Table {
   void warn(const std::string& problem);
   void load_chunk(std::uint32_t recno);
   bool refresh_count(std::uint32_t recno);
+  [[noreturn, gnu::noinline]] void bad_field(int field) const;
+  [[gnu::noinline]] void decode_other(int field, const Slot& slot, Value& out);
   std::uint32_t memo_block(int field, const Slot& slot) const;
   void read_memo(int field, const Slot& slot, std::string& out);
   void check_value(int field, const Value& value) const;
@@ -115,6 +119,7 @@ class DbfTable final : public Table {
   std::uint32_t count_ = 0;
   std::vector<FieldDesc> fields_;
   std::vector<Slot> slots_;
+  std::size_t field_count_ = 0;
   int memo_fields_ = 0;
   std::vector<std::string> warnings_;
   bool warned_flag_ = false;
