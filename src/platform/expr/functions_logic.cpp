@@ -36,17 +36,38 @@ void fn_empty(CallContext&, const Value* args, int, Value& out) {
   set_logical(out, empty);
 }
 
-void choose(CallContext& call, const char* name, const Value* args, Value& out) {
+const char* type_name(ValueType type) {
+  switch (type) {
+    case ValueType::character:
+      return "character";
+    case ValueType::number:
+      return "number";
+    case ValueType::date:
+      return "date";
+    case ValueType::datetime:
+      return "date-time";
+    case ValueType::logical:
+      return "logical";
+    case ValueType::memo:
+      return "memo";
+    case ValueType::nil:
+      break;
+  }
+  return "nil";
+}
+
+// IF is IIF under another name; both fail as the evaluator's own choice does.
+void choose(CallContext& call, const Value* args, Value& out) {
   if (args[0].type != ValueType::logical)
-    call.fail(std::string(name) + ": argument 1 must be a logical value");
+    call.fail(std::string("IIF needs a logical condition, not ") + type_name(args[0].type));
   out = args[0].logical ? args[1] : args[2];
 }
 
 void fn_iif(CallContext& call, const Value* args, int, Value& out) {
-  choose(call, "IIF", args, out);
+  choose(call, args, out);
 }
 void fn_if(CallContext& call, const Value* args, int, Value& out) {
-  choose(call, "IF", args, out);
+  choose(call, args, out);
 }
 
 // type_of bounds its own nesting (TYPE of a variable whose text calls TYPE of itself).

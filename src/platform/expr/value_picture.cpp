@@ -91,7 +91,9 @@ std::string number_through(double n, std::string_view templ, bool signed_text) {
         out[i] = leading_fill(t);
       }
     } else if (t == ',' && next < 0) {
-      out[i] = i > 0 ? leading_fill(templ[i - 1]) : ' ';
+      // A comma with no digit to its left is not shown; the sign may take its place.
+      out[i] = sign ? '-' : i > 0 ? leading_fill(templ[i - 1]) : ' ';
+      sign = false;
     }
   }
   std::size_t from = 0;
