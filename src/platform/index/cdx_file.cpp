@@ -115,13 +115,11 @@ std::unique_ptr<CdxFile> CdxFile::open(const std::string& path, std::uint32_t re
 }
 
 void CdxFile::check_link(std::uint32_t offset, const std::string& what) const {
-  if (offset % cdx::block_size != 0)
-    fail(what + " links to offset " + std::to_string(offset) + ", not on a 512-byte boundary");
-  if (offset < cdx::header_size)
-    fail(what + " links to offset " + std::to_string(offset) + ", inside the directory header");
+  std::string at = what + ": offset " + std::to_string(offset);
+  if (offset % cdx::block_size != 0) fail(at + " is not on a 512-byte boundary");
+  if (offset < cdx::header_size) fail(at + " lies inside the directory header");
   if (static_cast<std::uint64_t>(offset) + cdx::block_size > size_)
-    fail(what + " links to offset " + std::to_string(offset) + ", outside the file (" +
-         std::to_string(size_) + " bytes)");
+    fail(at + " lies outside the file (" + std::to_string(size_) + " bytes)");
 }
 
 void CdxFile::read_block(std::uint32_t offset, unsigned char* out, const std::string& what) const {
@@ -226,9 +224,7 @@ void CdxFile::read_directory() {
       fail("tags " + entries[i - 1].first + " and " + name + " share the header at offset " +
            std::to_string(header));
     check_link(header, "tag " + name + " header");
-    if (static_cast<std::uint64_t>(header) + cdx::header_size > size_)
-      fail("tag " + name + " header at offset " + std::to_string(header) +
-           " lies outside the file (" + std::to_string(size_) + " bytes)");
+    check_link(header + cdx::block_size, "tag " + name + " header");
     tags_.push_back(read_header(header, name));
   }
 }
@@ -273,7 +269,7 @@ std::shared_ptr<const CdxNode> CdxFile::node(const CdxTag& tag, std::uint32_t of
 
 CdxNode CdxFile::decode(const CdxTag& tag, std::uint32_t offset, char pad) const {
   std::string label = where(tag);
-  check_link(offset, label + " " + node_at(offset));
+  check_link(offset, label + ": node link");
   unsigned char block[cdx::block_size];
   read_block(offset, block, label + " " + node_at(offset));
   CdxNode node;
@@ -376,7 +372,7 @@ void CdxFile::decode_interior(const CdxTag& tag, const unsigned char* block, Cdx
     std::uint32_t recno = get_be32(e + length);
     std::uint32_t child = get_be32(e + length + 4);
     check_record(tag, node, recno);
-    check_link(child, label + " entry " + std::to_string(i + 1));
+    check_link(child, label + ", entry " + std::to_string(i + 1));
     if (child == node.offset) fail(label + " links to itself (node links loop)");
     node.recnos[static_cast<std::size_t>(i)] = recno;
     node.children[static_cast<std::size_t>(i)] = child;

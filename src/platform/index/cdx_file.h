@@ -110,12 +110,14 @@ class CdxFile {
   void check(const CdxTag& tag, char pad);
 
   [[noreturn]] void fail(const std::string& problem) const;
+  // Fails unless `offset` can be a node: on a block boundary, past the directory header,
+  // inside the file. `what` names the link for the message.
+  void check_link(std::uint32_t offset, const std::string& what) const;
 
  private:
   CdxFile(std::string path, int fd, std::uint64_t size, std::uint32_t record_limit,
           std::size_t cache_bytes);
   void read_block(std::uint32_t offset, unsigned char* out, const std::string& what) const;
-  void check_link(std::uint32_t offset, const std::string& what) const;
   void read_directory();
   CdxTag read_header(std::uint32_t offset, const std::string& name);
   CdxNode decode(const CdxTag& tag, std::uint32_t offset, char pad) const;

@@ -53,6 +53,8 @@ std::shared_ptr<const CdxNode> TagCursor::sibling(const CdxNode& from, Direction
   const CdxTag& t = tag();
   std::string at = "tag " + t.name + ": leaf at offset " + std::to_string(from.offset);
   if (++run_ > file_.block_count()) file_.fail(at + ": node links loop");
+  file_.check_link(link,
+                   at + (direction == Direction::right ? ", right sibling" : ", left sibling"));
   auto n = file_.node(t, link, pad_);
   if (!n->leaf) file_.fail(at + " links to an interior node as its sibling");
   std::uint32_t back = direction == Direction::right ? n->left : n->right;
