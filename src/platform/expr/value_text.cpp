@@ -169,8 +169,9 @@ double round_half_away(double n, int decimals) {
     if (digits.whole.empty()) return 0.0;
     text = (n < 0 ? "-" : "") + digits.whole + std::string(drop, '0');
   }
+  // Rounding the largest doubles up can pass the largest double; they stay as they are.
   double out = 0;
-  std::from_chars(text.data(), text.data() + text.size(), out);
+  if (std::from_chars(text.data(), text.data() + text.size(), out).ec != std::errc()) return n;
   return out == 0 ? 0.0 : out;
 }
 
