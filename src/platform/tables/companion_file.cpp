@@ -49,4 +49,17 @@ std::optional<std::string> find_companion_file(const std::string& table_path,
   return found;
 }
 
+std::string companion_path(const std::string& table_path, std::string_view extension) {
+  std::string ext(extension);
+  std::size_t slash = table_path.rfind('/');
+  std::size_t dot = table_path.rfind('.');
+  bool has_ext = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  std::string base = has_ext ? table_path.substr(0, dot) : table_path;
+  bool upper_case = !has_ext || std::isupper(static_cast<unsigned char>(table_path.back()));
+  for (char& c : ext)
+    c = static_cast<char>(upper_case ? std::toupper(static_cast<unsigned char>(c))
+                                     : std::tolower(static_cast<unsigned char>(c)));
+  return base + ext;
+}
+
 }  // namespace kaveld::platform

@@ -16,4 +16,8 @@ namespace kaveld::platform {
 std::optional<std::string> find_companion_file(const std::string& table_path,
                                                std::string_view extension);
 
+// The name a new companion file gets: the table's base name and `extension`, in upper
+// case when the table's extension is (T.DBF: T.DBT; t.dbf: t.dbt).
+std::string companion_path(const std::string& table_path, std::string_view extension);
+
 }  // namespace kaveld::platform

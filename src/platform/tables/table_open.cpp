@@ -1,5 +1,4 @@
 // Table::open: the file, its lock, the table, its memo file.
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -68,19 +67,6 @@ MemoKind guess_dbt_kind(TableFile& memo) {
   return MemoKind::dbase3;
 }
 
-// The name a missing memo file would have, in the letter case of the table's extension.
-std::string expected_memo_path(const std::string& table_path, const char* extension) {
-  std::string ext = extension;
-  std::size_t slash = table_path.rfind('/');
-  std::size_t dot = table_path.rfind('.');
-  bool has_ext = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-  std::string base = has_ext ? table_path.substr(0, dot) : table_path;
-  bool upper_case = !has_ext || std::isupper(static_cast<unsigned char>(table_path.back()));
-  if (upper_case)
-    for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return base + ext;
-}
-
 void open_memo(DbfTable& table, const std::string& path, OsFile::Access access) {
   auto choices = memo_choices(table.version());
   for (const MemoChoice& c : choices) {
@@ -96,7 +82,7 @@ void open_memo(DbfTable& table, const std::string& path, OsFile::Access access) 
     table.attach_memo(std::move(memo), kind);
     return;
   }
-  table.memo_missing(expected_memo_path(path, choices.front().extension), "memo file not found");
+  table.memo_missing(companion_path(path, choices.front().extension), "memo file not found");
 }
 
 }  // namespace
