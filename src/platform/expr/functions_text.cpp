@@ -114,6 +114,8 @@ void fn_replicate(CallContext& call, const Value* args, int, Value& out) {
   check_length(call, "REPLICATE", static_cast<double>(s.size()) * static_cast<double>(n));
   out.type = ValueType::character;
   out.text.clear();
+  if (s.empty()) return;  // a count of two thousand million copies of nothing is nothing
+  out.text.reserve(s.size() * static_cast<std::size_t>(n));
   for (long i = 0; i < n; ++i) out.text += s;
 }
 
