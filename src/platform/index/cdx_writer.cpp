@@ -92,7 +92,10 @@ class TreeBuilder {
     std::size_t trail = 0;
     while (trail < kl_ && k[kl_ - 1 - trail] == pad_) ++trail;
     if (!leaf_.open) open_leaf(no_node);
-    std::size_t dup = leaf_.count == 0 ? 0 : shared_prefix(k, kl_ - trail);
+    // Shared bytes never reach into this key's trailing pad, nor into the previous key's:
+    // readers rebuild a key from the bytes the previous one stored.
+    std::size_t dup =
+        leaf_.count == 0 ? 0 : shared_prefix(k, std::min(kl_ - trail, kl_ - leaf_.last_trail));
     if (!fits(kl_ - dup - trail)) {
       std::uint32_t next = blocks_.take();
       close_leaf(next, 0);
@@ -127,6 +130,7 @@ class TreeBuilder {
     std::size_t pieces_at = block;  // the lowest byte of the key pieces
     unsigned char last_key[max_key_length];
     std::uint32_t last_recno = 0;
+    std::size_t last_trail = 0;
   };
   struct Interior {
     unsigned char node[block];
@@ -167,6 +171,7 @@ class TreeBuilder {
     ++leaf_.count;
     std::memcpy(leaf_.last_key, k, kl_);
     leaf_.last_recno = recno;
+    leaf_.last_trail = trail;
   }
 
   void close_leaf(std::uint32_t right, std::uint16_t root) {
