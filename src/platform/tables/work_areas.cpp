@@ -280,6 +280,13 @@ const WorkArea& WorkAreas::area(int n) const {
   return const_cast<WorkAreas*>(this)->area(n);
 }
 
+void WorkAreas::reopen_index(int n) {
+  WorkArea& a = area(n);
+  a.index.reset();
+  a.synced_ = nullptr;
+  if (a.table && index_opener_) a.index = index_opener_(*a.table);
+}
+
 int WorkAreas::free_area() const {
   for (int n = 1; n <= max_work_areas; ++n)
     if (!areas_[n].used()) return n;

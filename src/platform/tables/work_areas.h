@@ -185,6 +185,10 @@ class WorkAreas {
   // which sits above this one); returns null when the table has none.
   using IndexOpener = std::function<std::unique_ptr<AttachedIndex>(Table& table)>;
   void set_index_opener(IndexOpener opener) { index_opener_ = std::move(opener); }
+  // Attaches the area's compound index again with the installed opener, after the index
+  // layer replaced the file; the area keeps its record and follows natural order until a
+  // tag is chosen. FileError when the new index cannot be opened (the area then has none).
+  void reopen_index(int area);
 
  private:
   int free_area() const;

@@ -1,0 +1,76 @@
+// Creating and deleting the tags of a table's own compound index, the .CDX with the
+// table's base name beside it (created when there is none, in the letter case of the
+// table's name: CUSTOMER.DBF gets CUSTOMER.CDX, orders.dbf gets orders.CDX... the
+// extension follows the case of the table's extension).
+//
+// dbcreatein (DBCREATEIN, with the creation options of IX_SETOPTI in TagOptions) builds a
+// tag from a key text and an optional FOR text; ix_killtag (IX_KILLTAG) deletes one. The
+// table must be open exclusively for reading and writing in the given work area. Key and
+// FOR texts compile against that area; the key is evaluated for every record in natural
+// order, deleted records included, and only records for which the FOR text is true are
+// entered. Tags made here are ascending and not unique.
+//
+// Both write a whole new index beside the old one and rename it over it (see
+// replacement_file.h): the other tags are copied key for key from the old file, a tag of
+// the same name is replaced (and becomes the last in creation order, as deleting and
+// creating it would make it), and a failure at any point leaves the old index as it was.
+// After the rename the table's header gets the structural-index flag, and the area's
+// index is opened again from the new file. Deleting the last tag removes the file and
+// clears the flag.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/expr/expression.h"
+#include "platform/index/key_sorter.h"
+#include "platform/index/replacement_file.h"
+
+namespace kaveld::platform {
+
+enum class TagStatus {
+  ok,
+  no_table,       // nothing open in the work area
+  not_exclusive,  // the table is shared or read-only
+  bad_name,       // not 1..10 letters, digits or "_" starting with a letter
+  bad_key,        // the key text does not compile, fails, or cannot be a key
+  bad_for,        // the FOR text does not compile, fails, or is not logical
+  no_such_tag,    // ix_killtag: the index has no tag of that name
+  failed,         // a file could not be read or written (message names it)
+};
+
+struct TagResult {
+  TagStatus status = TagStatus::ok;
+  std::string message;  // names the file or the text and the problem, when not ok
+  std::string index_path;
+  std::string tag_name;    // upper case
+  std::uint64_t keys = 0;  // keys in the new tag
+  bool ok() const { return status == TagStatus::ok; }
+};
+
+// The creation options of the next tag (what IX_SETOPTI sets): a tag in the table's own
+// compound index, with or without a condition.
+struct TagOptions {
+  std::string for_text;  // empty: every record
+  std::size_t sort_budget = default_sort_budget;
+  // Tests only: called before each write, sync and rename of the new index file.
+  ReplaceFaultHook fault_hook;
+};
+
+// The compound index of the table at `table_path`: the existing file of that base name
+// with the extension .CDX in any letter case, else the name such a file gets.
+std::filesystem::path index_path_for(const std::filesystem::path& table_path);
+
+// Tag names are 1 to 10 letters, digits and "_", starting with a letter; upper-cased.
+// Blanks around the name are dropped. False (and `out` untouched) for any other name.
+bool normal_tag_name(std::string_view name, std::string& out);
+
+TagResult dbcreatein(ExprContext& context, int area, std::string_view tag_name,
+                     std::string_view key_text, const TagOptions& options = {});
+
+TagResult ix_killtag(ExprContext& context, int area, std::string_view tag_name,
+                     const ReplaceFaultHook& fault_hook = nullptr);
+
+}  // namespace kaveld::platform

@@ -1,0 +1,372 @@
+// Creating and deleting tags of a table's own index: keys of each type over a table of
+// 100,000 records read back with the project's reader and the Perl reader, the refusals,
+// replacing a tag while keeping the others, and a failure at every step of the replace.
+#include "platform/index/tag_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "platform/base/date.h"
+#include "platform/base/file_error.h"
+#include "platform/expr/memory_variables.h"
+#include "platform/index/cdx_file.h"
+#include "platform/index/writer_support.h"
+#include "support/test_support.h"
+
+namespace kaveld::platform {
+namespace {
+
+using testing::Entries;
+using testing::ScratchDir;
+
+// A dBASE III table: NAME C(10), AMOUNT N(10,2), DAY D, PAID L.
+struct Row {
+  std::string name;
+  double amount;
+  std::int32_t day;  // 0: blank
+  bool paid;
+  bool deleted = false;
+};
+
+std::string field(const std::string& name, char type, int width, int decimals) {
+  std::string d(32, '\0');
+  d.replace(0, name.size(), name);
+  d[11] = type;
+  d[16] = static_cast<char>(width);
+  d[17] = static_cast<char>(decimals);
+  return d;
+}
+
+std::string dbf_bytes(const std::vector<Row>& rows) {
+  const int record_length = 1 + 10 + 10 + 8 + 1;
+  const int header_length = 32 + 4 * 32 + 1;
+  std::string out(32, '\0');
+  out[0] = 0x03;
+  out[1] = 125;
+  out[2] = 1;
+  out[3] = 1;
+  std::uint32_t count = static_cast<std::uint32_t>(rows.size());
+  for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<char>(count >> (8 * i));
+  out[8] = static_cast<char>(header_length & 0xFF);
+  out[9] = static_cast<char>(header_length >> 8);
+  out[10] = static_cast<char>(record_length);
+  out += field("NAME", 'C', 10, 0) + field("AMOUNT", 'N', 10, 2) + field("DAY", 'D', 8, 0) +
+         field("PAID", 'L', 1, 0);
+  out += '\r';
+  for (const Row& r : rows) {
+    char buf[64];
+    out += r.deleted ? '*' : ' ';
+    std::snprintf(buf, sizeof buf, "%-10.10s%10.2f", r.name.c_str(), r.amount);
+    out += buf;
+    if (r.day == 0) {
+      out += std::string(8, ' ');
+    } else {
+      CivilDate c = civil_date(r.day);
+      std::snprintf(buf, sizeof buf, "%04d%02d%02d", c.year, c.month, c.day);
+      out += buf;
+    }
+    out += r.paid ? 'T' : 'F';
+  }
+  out += '\x1a';
+  return out;
+}
+
+std::vector<Row> many_rows(std::uint32_t n) {
+  std::vector<Row> rows;
+  for (std::uint32_t r = 1; r <= n; ++r) {
+    char name[16];
+    std::snprintf(name, sizeof name, "N%05u", (r * 7919u) % 50000u);
+    double amount = (static_cast<double>((r * 31u) % 2001u) - 1000) / 4;
+    std::int32_t day = r % 9 ? julian_day(2000, 1, 1) + static_cast<std::int32_t>(r % 3000) : 0;
+    rows.push_back(Row{name, amount, day, r % 2 == 0, r % 10 == 0});
+  }
+  return rows;
+}
+
+// A runtime with one table open in area 1.
+struct Runtime {
+  Settings settings;
+  WorkAreas areas{settings};
+  MemoryVariables variables;
+  ExprContext context{areas, variables, settings};
+
+  bool open(const std::filesystem::path& path, bool shared = false, bool read_only = false) {
+    std::string message;
+    bool ok = areas.use(path.string(), false, "", shared ? 1 : 0, read_only, &message);
+    EXPECT_TRUE(ok) << message;
+    return ok;
+  }
+};
+
+struct Built {
+  ScratchDir dir;
+  std::vector<Row> rows;
+  std::filesystem::path table;
+  std::filesystem::path cdx;
+};
+
+std::unique_ptr<Built> table_of(std::vector<Row> rows, const std::string& file = "INV.DBF") {
+  auto b = std::make_unique<Built>();
+  b->rows = std::move(rows);
+  b->table = b->dir / file;
+  testing::write_file(b->table, dbf_bytes(b->rows));
+  return b;
+}
+
+TagResult create(Runtime& rt, const std::string& tag, const std::string& key,
+                 const std::string& condition = "", std::size_t budget = default_sort_budget) {
+  TagOptions options;
+  options.for_text = condition;
+  options.sort_budget = budget;
+  return dbcreatein(rt.context, 1, tag, key, options);
+}
+
+TEST(TagBuilder, KeysOfEveryTypeOverManyRecords) {
+  auto b = table_of(many_rows(100000));
+  Runtime rt;
+  ASSERT_TRUE(rt.open(b->table));
+  struct Case {
+    const char* tag;
+    const char* key;
+    const char* condition;
+    KeyType type;
+    const char* perl_type;
+  };
+  const Case cases[] = {
+      {"NAME", "NAME", "", KeyType::character, "char"},
+      {"AMOUNT", "AMOUNT", "", KeyType::numeric, "num"},
+      {"DAY", "DAY", "", KeyType::date, "num"},
+      {"PAIDNAME", "NAME", "PAID .AND. AMOUNT > 100", KeyType::character, "char"},
+  };
+  for (const auto& c : cases) {
+    TagResult r = create(rt, c.tag, c.key, c.condition);
+    ASSERT_TRUE(r.ok()) << r.message;
+  }
+  b->cdx = b->dir / "INV.CDX";
+  EXPECT_EQ(testing::tag_names(b->cdx),
+            (std::vector<std::string>{"NAME", "AMOUNT", "DAY", "PAIDNAME"}));
+  for (const auto& c : cases) {
+    // The keys computed here from the rows, deleted records included.
+    Entries expected;
+    for (std::uint32_t i = 0; i < b->rows.size(); ++i) {
+      const Row& row = b->rows[i];
+      if (std::string(c.condition).size() > 0 && !(row.paid && row.amount > 100)) continue;
+      std::string key = c.type == KeyType::character ? testing::text_key(row.name, 10)
+                        : c.type == KeyType::numeric ? testing::number_key(row.amount)
+                                                     : testing::date_key(row.day);
+      expected.emplace_back(key, i + 1);
+    }
+    expected = testing::sorted(expected);
+    EXPECT_EQ(testing::read_tag(b->cdx, c.tag, c.type, 100000), expected) << c.tag;
+
+    bool available = false;
+    auto perl = testing::perl_dump(b->cdx, c.tag, c.perl_type, &available);
+    if (!available) continue;
+    std::vector<std::string> lines;
+    for (const auto& e : expected) lines.push_back(testing::perl_line(e, c.type));
+    EXPECT_EQ(perl, lines) << c.tag;
+  }
+  auto file = CdxFile::open(b->cdx.string());
+  EXPECT_EQ(file->tags()[3].for_text, "PAID .AND. AMOUNT > 100");
+  EXPECT_EQ(file->tags()[3].options, 0x68);
+  EXPECT_EQ(file->tags()[0].options, 0x60);
+  std::string header = testing::read_file(b->table).substr(0, 32);
+  EXPECT_EQ(header[28] & 1, 1) << "structural-index flag set";
+}
+
+TEST(TagBuilder, AnExternalSortWritesTheSameFile) {
+  auto b = table_of(many_rows(30000));
+  std::string in_memory;
+  for (std::size_t budget : {default_sort_budget, std::size_t{0}}) {
+    std::filesystem::remove(b->dir / "INV.CDX");
+    Runtime rt;
+    ASSERT_TRUE(rt.open(b->table));
+    TagResult r = create(rt, "MIX", "NAME+STR(AMOUNT,10,2)", "", budget);
+    ASSERT_TRUE(r.ok()) << r.message;
+    EXPECT_EQ(r.keys, 30000u);
+    std::string bytes = testing::read_file(b->dir / "INV.CDX");
+    if (in_memory.empty())
+      in_memory = bytes;
+    else
+      EXPECT_TRUE(bytes == in_memory) << "tiny budget, same bytes";
+  }
+}
+
+TEST(TagBuilder, ReplacingATagKeepsTheOthers) {
+  auto b = table_of(many_rows(3000));
+  Runtime rt;
+  ASSERT_TRUE(rt.open(b->table));
+  ASSERT_TRUE(create(rt, "A", "NAME").ok());
+  ASSERT_TRUE(create(rt, "B", "AMOUNT", "PAID").ok());
+  ASSERT_TRUE(create(rt, "C", "DAY").ok());
+  auto cdx = b->dir / "INV.CDX";
+  Entries b_before = testing::read_tag(cdx, "B", KeyType::numeric);
+  Entries c_before = testing::read_tag(cdx, "C", KeyType::date);
+  TagResult r = create(rt, "a", "DTOS(DAY)+NAME");
+  ASSERT_TRUE(r.ok()) << r.message;
+  EXPECT_EQ(r.tag_name, "A");
+  EXPECT_EQ(testing::tag_names(cdx), (std::vector<std::string>{"B", "C", "A"}))
+      << "the new tag comes last, as deleting and creating it makes it";
+  EXPECT_EQ(testing::read_tag(cdx, "B", KeyType::numeric), b_before);
+  EXPECT_EQ(testing::read_tag(cdx, "C", KeyType::date), c_before);
+  auto file = CdxFile::open(cdx.string());
+  EXPECT_EQ(file->tags()[0].for_text, "PAID");
+  EXPECT_EQ(file->tags()[2].key_text, "DTOS(DAY)+NAME");
+  EXPECT_EQ(file->tags()[2].key_length, 18);
+}
+
+TEST(TagBuilder, RefusalsSayWhy) {
+  auto b = table_of(many_rows(20));
+  Runtime rt;
+  ASSERT_TRUE(rt.open(b->table));
+  struct Case {
+    const char* tag;
+    const char* key;
+    const char* condition;
+    TagStatus status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"", "NAME", "", TagStatus::bad_name, "tag name \"\""},
+      {"TOOLONGNAME", "NAME", "", TagStatus::bad_name, "1 to 10 letters"},
+      {"1ST", "NAME", "", TagStatus::bad_name, "starts with a letter"},
+      {"A-B", "NAME", "", TagStatus::bad_name, "tag name \"A-B\""},
+      {"X", "NAME +", "", TagStatus::bad_key, "index key \"NAME +\""},
+      {"X", "NOSUCHFIELD", "", TagStatus::bad_key, "NOSUCHFIELD"},
+      {"X", "TRIM(\"\")", "", TagStatus::bad_key, "the key is an empty text"},
+      {"X", "REPLICATE(NAME,25)", "", TagStatus::bad_key, "250 bytes long"},
+      {"X", "IIF(PAID, NAME, AMOUNT)", "", TagStatus::bad_key, "record 2 gives a value of type C"},
+      {"X", "NAME", "AMOUNT", TagStatus::bad_for, "not a logical value"},
+      {"X", "NAME", "AMOUNT >", TagStatus::bad_for, "FOR condition \"AMOUNT >\""},
+  };
+  for (const auto& c : cases) {
+    TagResult r = create(rt, c.tag, c.key, c.condition);
+    EXPECT_EQ(r.status, c.status) << c.tag << " " << c.key << ": " << r.message;
+    EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+  }
+  EXPECT_FALSE(std::filesystem::exists(b->dir / "INV.CDX")) << "nothing written";
+  EXPECT_EQ(testing::read_file(b->table), dbf_bytes(b->rows)) << "table untouched";
+}
+
+TEST(TagBuilder, TheTableMustBeOpenExclusivelyForWriting) {
+  auto b = table_of(many_rows(5));
+  for (bool shared : {true, false}) {
+    Runtime rt;
+    ASSERT_TRUE(rt.open(b->table, shared, !shared));
+    TagResult r = create(rt, "NAME", "NAME");
+    EXPECT_EQ(r.status, TagStatus::not_exclusive);
+    EXPECT_NE(r.message.find("INV.DBF"), std::string::npos) << r.message;
+  }
+  Runtime empty;
+  EXPECT_EQ(create(empty, "NAME", "NAME").status, TagStatus::no_table);
+}
+
+TEST(TagBuilder, IndexNameFollowsTheTable) {
+  for (const char* name : {"orders.dbf", "Orders.DBF"}) {
+    auto b = table_of(many_rows(5), name);
+    Runtime rt;
+    ASSERT_TRUE(rt.open(b->table));
+    TagResult r = create(rt, "NAME", "NAME");
+    ASSERT_TRUE(r.ok()) << r.message;
+    std::string expected = std::string(name).substr(0, 6) + (name[0] == 'o' ? ".cdx" : ".CDX");
+    EXPECT_EQ(std::filesystem::path(r.index_path).filename().string(), expected);
+  }
+  // An index already there in another case is the one used.
+  auto b = table_of(many_rows(5), "orders.dbf");
+  {
+    Runtime rt;
+    ASSERT_TRUE(rt.open(b->table));
+    ASSERT_TRUE(create(rt, "NAME", "NAME").ok());
+  }
+  std::filesystem::rename(b->dir / "orders.cdx", b->dir / "ORDERS.CDX");
+  Runtime rt;
+  ASSERT_TRUE(rt.open(b->table));
+  TagResult r = create(rt, "DAY", "DAY");
+  ASSERT_TRUE(r.ok()) << r.message;
+  EXPECT_EQ(std::filesystem::path(r.index_path).filename().string(), "ORDERS.CDX");
+  EXPECT_EQ(testing::tag_names(b->dir / "ORDERS.CDX"), (std::vector<std::string>{"NAME", "DAY"}));
+  EXPECT_FALSE(std::filesystem::exists(b->dir / "orders.cdx"));
+}
+
+// A failure at each write, the sync, the rename and the folder sync: before the rename the
+// old index is untouched, byte for byte; after it the new one is complete. No temporary
+// file stays either way.
+TEST(TagBuilder, AFailureAtAnyStepLeavesAWholeIndex) {
+  auto b = table_of(many_rows(20000));
+  auto cdx = b->dir / "INV.CDX";
+  {
+    Runtime rt;
+    ASSERT_TRUE(rt.open(b->table));
+    ASSERT_TRUE(create(rt, "NAME", "NAME").ok());
+    ASSERT_TRUE(create(rt, "AMOUNT", "AMOUNT").ok());
+  }
+  const std::string old_bytes = testing::read_file(cdx);
+  const std::string old_table = testing::read_file(b->table);
+  for (int fail_at = 1;; ++fail_at) {
+    Runtime rt;
+    ASSERT_TRUE(rt.open(b->table));
+    int step = 0;
+    bool renamed = false;
+    TagOptions options;
+    options.fault_hook = [&](ReplaceStep s) {
+      if (s == ReplaceStep::sync_folder) renamed = true;
+      if (++step == fail_at) throw IndexError(cdx.string(), "simulated failure");
+    };
+    TagResult r = dbcreatein(rt.context, 1, "NAME", "DTOS(DAY)", options);
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(b->dir.path()))
+      files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"INV.CDX", "INV.DBF"})) << "step " << fail_at;
+    if (r.ok()) break;
+    EXPECT_EQ(r.status, TagStatus::failed);
+    EXPECT_NE(r.message.find("simulated failure"), std::string::npos) << r.message;
+    if (renamed) {
+      EXPECT_EQ(testing::tag_names(cdx), (std::vector<std::string>{"AMOUNT", "NAME"}));
+    } else {
+      EXPECT_TRUE(testing::read_file(cdx) == old_bytes) << "old index kept, step " << fail_at;
+      EXPECT_EQ(testing::read_file(b->table), old_table);
+    }
+    testing::read_tag(cdx, "AMOUNT", KeyType::numeric);
+  }
+}
+
+TEST(TagBuilder, DeletingTags) {
+  auto b = table_of(many_rows(500));
+  auto cdx = b->dir / "INV.CDX";
+  Runtime rt;
+  ASSERT_TRUE(rt.open(b->table));
+  ASSERT_TRUE(create(rt, "A", "NAME").ok());
+  ASSERT_TRUE(create(rt, "B", "AMOUNT").ok());
+  Entries b_keys = testing::read_tag(cdx, "B", KeyType::numeric);
+  EXPECT_EQ(ix_killtag(rt.context, 1, "Z").status, TagStatus::no_such_tag);
+  TagResult r = ix_killtag(rt.context, 1, "a");
+  ASSERT_TRUE(r.ok()) << r.message;
+  EXPECT_EQ(testing::tag_names(cdx), std::vector<std::string>{"B"});
+  EXPECT_EQ(testing::read_tag(cdx, "B", KeyType::numeric), b_keys);
+  r = ix_killtag(rt.context, 1, "B");
+  ASSERT_TRUE(r.ok()) << r.message;
+  EXPECT_FALSE(std::filesystem::exists(cdx)) << "no tag left: no index";
+  EXPECT_EQ(testing::read_file(b->table)[28] & 1, 0) << "structural-index flag cleared";
+  EXPECT_EQ(ix_killtag(rt.context, 1, "B").status, TagStatus::no_such_tag);
+}
+
+TEST(TagBuilder, ADamagedOldIndexIsReportedAndLeftAlone) {
+  auto b = table_of(many_rows(500));
+  auto cdx = b->dir / "INV.CDX";
+  Runtime rt;
+  ASSERT_TRUE(rt.open(b->table));
+  ASSERT_TRUE(create(rt, "A", "NAME").ok());
+  std::string bytes = testing::read_file(cdx);
+  bytes.resize(bytes.size() - 512);
+  testing::write_file(cdx, bytes);
+  TagResult r = create(rt, "B", "AMOUNT");
+  EXPECT_EQ(r.status, TagStatus::failed);
+  EXPECT_NE(r.message.find("INV.CDX"), std::string::npos) << r.message;
+  EXPECT_TRUE(testing::read_file(cdx) == bytes);
+}
+
+}  // namespace
+}  // namespace kaveld::platform
