@@ -280,8 +280,8 @@ TEST_F(IndexServices, SetIndexAndClearIndex) {
   EXPECT_EQ(indexord(areas), 0);
   IndexResult bad = dbsetindex(context, (dir / "T.DBF").string());
   EXPECT_FALSE(bad.ok);
-  EXPECT_EQ(bad.message,
-            (dir / "T.DBF").string() + ": directory options 0x00 do not mark a compound index");
+  EXPECT_EQ(bad.message, (dir / "T.DBF").string() +
+                             ": file is 268 bytes, too short for a compound index (truncated?)");
   EXPECT_EQ(ix_tagcoun(areas), 7);  // the index that was open stays
 }
 
