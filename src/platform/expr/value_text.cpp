@@ -92,7 +92,7 @@ Value computed_number(double n, int decimals) {
   return Value::of_number(n, shown_width(whole, d), d);
 }
 
-std::string number_text(const Value& number, const Settings& settings) {
+std::string number_text(const Value& number, const Settings& settings, bool* fitted) {
   int width = number.width;
   int decimals = clamp_decimals(number.decimals);
   if (width <= 0) {
@@ -101,18 +101,22 @@ std::string number_text(const Value& number, const Settings& settings) {
     decimals = computed.decimals;
   }
   std::string text;
-  if (!fixed_text(number.number, decimals, text) || static_cast<int>(text.size()) > width)
-    return std::string(width, '*');
+  bool fits = fixed_text(number.number, decimals, text) && static_cast<int>(text.size()) <= width;
+  if (fitted) *fitted = fits;
+  if (!fits) return std::string(width, '*');
   text.insert(0, width - text.size(), ' ');
   return text;
 }
 
-std::string str_text(double n, int width, int decimals) {
+std::string str_text(double n, int width, int decimals, bool* fitted) {
+  if (fitted) *fitted = false;
   if (width <= 0) return {};
   std::string text;
-  for (int d = std::clamp(decimals, 0, width); d >= 0; --d) {
+  int wanted = std::max(decimals, 0);
+  for (int d = std::min(wanted, width); d >= 0; --d) {
     if (!fixed_text(n, d, text)) break;
     if (static_cast<int>(text.size()) <= width) {
+      if (fitted) *fitted = d == wanted;
       text.insert(0, width - text.size(), ' ');
       return text;
     }

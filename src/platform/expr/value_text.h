@@ -31,12 +31,14 @@ Value computed_number(double n, int decimals);
 // The default text of a number (STR(n) with one argument, `?`): right-aligned in the
 // value's own width with the value's own decimals; asterisks across the width when the
 // digits do not fit (a field value that lies about its width, an infinite result). A
-// number made without a width (width 0) is shown as a computed number.
-std::string number_text(const Value& number, const Settings& settings);
+// number made without a width (width 0) is shown as a computed number. `fitted`, when
+// given, says whether the digits fitted (false: the asterisks).
+std::string number_text(const Value& number, const Settings& settings, bool* fitted = nullptr);
 
 // STR(n, width[, decimals]): the decimals that fit (rounded), asterisks across the width
-// when not even the whole part fits. width >= 1.
-std::string str_text(double n, int width, int decimals);
+// when not even the whole part fits. width >= 1. `fitted`, when given, says whether the
+// number fitted with all its decimals.
+std::string str_text(double n, int width, int decimals, bool* fitted = nullptr);
 
 // VAL(text): leading blanks, a sign, digits, a point and digits; anything after ends the
 // number (no digits: 0). Decimals: the digits written after the point, or the setting's

@@ -54,6 +54,22 @@ TEST(NumberText, ComputedNumbersHaveTenPositionsBeforeThePoint) {
   EXPECT_EQ(number_text(computed_number(1.0 / 3, settings.decimals), settings), "         0.33");
 }
 
+// The caller learns whether a number fitted, to apply a rule of its own.
+TEST(NumberText, SaysWhetherTheNumberFitted) {
+  Settings settings;
+  bool fitted = false;
+  EXPECT_EQ(number_text(Value::of_number(12.5, 5, 2), settings, &fitted), "12.50");
+  EXPECT_TRUE(fitted);
+  EXPECT_EQ(number_text(Value::of_number(123.5, 5, 2), settings, &fitted), "*****");
+  EXPECT_FALSE(fitted);
+  EXPECT_EQ(str_text(123.456, 7, 3, &fitted), "123.456");
+  EXPECT_TRUE(fitted);
+  EXPECT_EQ(str_text(123.456, 6, 3, &fitted), "123.46");
+  EXPECT_FALSE(fitted);
+  EXPECT_EQ(str_text(123.456, 2, 0, &fitted), "**");
+  EXPECT_FALSE(fitted);
+}
+
 TEST(NumberText, ValuesThatAreNotFiniteShowAsterisks) {
   Settings settings;
   double inf = std::numeric_limits<double>::infinity();
