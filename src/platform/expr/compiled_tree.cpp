@@ -146,9 +146,14 @@ class NumberLiteralNode final : public Node {
       : Node(ValueType::number), value_(value), decimals_(decimals) {}
   const Value& eval(Frame& frame) const override {
     Value& out = frame.slots[slot_];
-    set_number(out, value_, computed_decimals(decimals_, frame.context.settings));
+    int decimals = computed_decimals(decimals_, frame.context.settings);
+    // Only this node writes its slot: what it wrote last time stands while the decimals
+    // the settings ask for are the same.
+    if (out.type != ValueType::number || out.decimals != decimals)
+      set_number(out, value_, decimals);
     return out;
   }
+  const double* number_literal() const override { return &value_; }
   void dump(std::string& out, int indent) const override {
     indent_line(out, indent,
                 "number " + shortest(value_) + " (" + std::to_string(decimals_) + " decimals)",
@@ -396,21 +401,61 @@ bool is_ordering(TokenKind op) {
          op == TokenKind::less_equal || op == TokenKind::greater || op == TokenKind::greater_equal;
 }
 
+// Which outcomes of a three-way comparison (less, equal, greater: bits 0, 1, 2) make the
+// operator true.
+unsigned outcome_mask(TokenKind op) {
+  switch (op) {
+    case TokenKind::not_equal:
+      return 0b101;
+    case TokenKind::less:
+      return 0b001;
+    case TokenKind::less_equal:
+      return 0b011;
+    case TokenKind::greater:
+      return 0b100;
+    case TokenKind::greater_equal:
+      return 0b110;
+    default:
+      return 0b010;
+  }
+}
+
 class CompareNode final : public BinaryNode {
  public:
   CompareNode(TokenKind op, std::string op_text, NodePtr left, NodePtr right)
-      : BinaryNode(ValueType::logical, op, std::move(op_text), std::move(left), std::move(right)) {}
+      : BinaryNode(ValueType::logical, op, std::move(op_text), std::move(left), std::move(right)),
+        mask_(outcome_mask(op)),
+        ordering_(is_ordering(op)) {
+    // A number as written compares by its value alone, which no setting changes, so it
+    // need not be evaluated (a query's "AMOUNT > 500" on every record).
+    const double* literal = right_->number_literal();
+    literal_ = literal != nullptr && op != TokenKind::contains;
+    if (literal_) literal_value_ = *literal;
+  }
 
+  // The common cases (numbers, and texts under = < > and the like) stay in this short
+  // path; everything else, failures included, goes through holds().
   const Value& eval(Frame& frame) const override {
     const Value& a = left_->eval(frame);
-    const Value& b = right_->eval(frame);
     Value& out = frame.slots[slot_];
-    set_logical(out, holds(frame, a, b));
+    out.type = ValueType::logical;
+    if (a.type == ValueType::number && literal_) {
+      out.logical = test(order(a.number, literal_value_));
+      return out;
+    }
+    const Value& b = right_->eval(frame);
+    if (a.type == ValueType::number && b.type == ValueType::number && op_ != TokenKind::contains) {
+      out.logical = test(order(a.number, b.number));
+    } else if (a.type == ValueType::character && b.type == ValueType::character && ordering_) {
+      out.logical = test(compare_text(a.text, b.text, frame.context.settings.exact));
+    } else {
+      out.logical = holds(frame, a, b);
+    }
     return out;
   }
 
  private:
-  bool holds(const Frame& frame, const Value& a, const Value& b) const {
+  [[gnu::noinline]] bool holds(const Frame& frame, const Value& a, const Value& b) const {
     using VT = ValueType;
     if (op_ == TokenKind::contains) {
       if (!a.is_text() || !b.is_text()) mismatch(frame, a, b);
@@ -433,22 +478,12 @@ class CompareNode final : public BinaryNode {
     mismatch(frame, a, b);
   }
 
-  bool test(int c) const {
-    switch (op_) {
-      case TokenKind::not_equal:
-        return c != 0;
-      case TokenKind::less:
-        return c < 0;
-      case TokenKind::less_equal:
-        return c <= 0;
-      case TokenKind::greater:
-        return c > 0;
-      case TokenKind::greater_equal:
-        return c >= 0;
-      default:
-        return c == 0;
-    }
-  }
+  bool test(int c) const { return (mask_ >> (c + 1)) & 1u; }
+
+  unsigned mask_;
+  bool ordering_;
+  bool literal_ = false;
+  double literal_value_ = 0;
 };
 
 class LogicChainNode final : public Node {

@@ -45,6 +45,9 @@ class Node {
   virtual void dump(std::string& out, int indent) const = 0;
   // The value when the node is a constant, else null.
   virtual const Value* constant_value() const { return nullptr; }
+  // The value of a number as written in the text (whose decimals alone follow the
+  // settings), else null.
+  virtual const double* number_literal() const { return nullptr; }
 
   // The type every evaluation yields, or nil when it depends on the data.
   ValueType type() const { return type_; }
