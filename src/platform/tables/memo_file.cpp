@@ -122,13 +122,11 @@ void MemoFile::read_counted(std::uint64_t at, std::uint64_t length, std::uint32_
 }
 
 std::uint32_t MemoFile::append(std::string_view text) {
-  unsigned char head[4] = {};
-  file_->read_at(0, head, 4);
+  // The new memo goes after everything the file holds, whatever its header says: a "next
+  // free" below that would overwrite memos, one above it would leave a hole.
   const bool big_endian = kind_ == MemoKind::foxpro;
-  std::uint64_t next = big_endian ? bytes::get_be32(head) : bytes::get_le32(head);
-  // Never trust a "next free" that would overwrite what the file already holds.
   size_ = file_->size();
-  next = std::max<std::uint64_t>({next, first_block(), blocks_for(size_, block_size_)});
+  std::uint64_t next = std::max<std::uint64_t>(first_block(), blocks_for(size_, block_size_));
 
   std::string data;
   switch (kind_) {
