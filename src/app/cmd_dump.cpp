@@ -1,10 +1,11 @@
-// kaveld dump TABLE [--structure]: a table's structure, or its records as CSV.
+// kaveld dump TABLE [--structure | --tag NAME]: a table's structure, or its records as CSV.
 //
 // CSV (RFC 4180, LF line ends, quotes only around values holding a comma, a quote or a
 // line end): a header row `_deleted` and the field names, then one row per record in
-// the order given (natural order here): `*` or empty for the deletion flag, character
-// values without trailing blanks, numbers as their stored digits, dates YYYYMMDD, logicals
-// T, F or empty, memo text as stored. Visual FoxPro integers and currency print in full,
+// the order given (natural order, or with --tag the order of that tag of the table's
+// compound index, holding only the records the tag holds): `*` or empty for the deletion flag,
+// character values without trailing blanks, numbers as their stored digits, dates YYYYMMDD,
+// logicals T, F or empty, memo text as stored. Visual FoxPro integers and currency print in full,
 // doubles as their shortest exact text, date-times as YYYYMMDDHHMMSS. Fields of types this
 // program does not read print empty.
 #include <charconv>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "app/commands.h"
+#include "app/tagged_table.h"
 #include "platform/base/bytes.h"
 #include "platform/base/date.h"
 #include "platform/base/file_error.h"
@@ -29,18 +31,22 @@ using platform::Table;
 using platform::Value;
 using platform::ValueType;
 
-constexpr const char* usage = "usage: kaveld dump TABLE [--structure]\n";
+constexpr const char* usage = "usage: kaveld dump TABLE [--structure | --tag NAME]\n";
 
 struct DumpOptions {
   std::string table;
   bool structure = false;
+  std::string tag;
 };
 
 // Reads the options; false (with a message on err) when they are not understood.
 bool parse_options(const Args& args, DumpOptions& options, std::ostream& err) {
-  for (const std::string& a : args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
     if (a == "--structure") {
       options.structure = true;
+    } else if (a == "--tag" && i + 1 < args.size()) {
+      options.tag = args[++i];
     } else if (a.size() > 1 && a[0] == '-') {
       err << "kaveld dump: unknown option '" << a << "'\n" << usage;
       return false;
@@ -209,12 +215,22 @@ void write_records(Table& table, platform::RecordOrder& order, std::ostream& out
 int cmd_dump(const Args& args, std::ostream& out, std::ostream& err) {
   DumpOptions options;
   if (!parse_options(args, options, err)) return 2;
-  auto opened = Table::open(options.table, /*shared=*/true, /*read_only=*/true);
-  if (!opened.table) {
-    err << "kaveld dump: " << opened.message << '\n';
-    return 1;
+  TaggedTable tagged;
+  platform::OpenResult opened;
+  if (!options.tag.empty()) {
+    std::string message;
+    if (!tagged.open(options.table, options.tag, message)) {
+      err << "kaveld dump: " << message << '\n';
+      return 1;
+    }
+  } else {
+    opened = Table::open(options.table, /*shared=*/true, /*read_only=*/true);
+    if (!opened.table) {
+      err << "kaveld dump: " << opened.message << '\n';
+      return 1;
+    }
   }
-  Table& table = *opened.table;
+  Table& table = opened.table ? *opened.table : tagged.table();
   std::size_t told = 0;
   auto tell_warnings = [&] {
     for (; told < table.warnings().size(); ++told)
@@ -224,6 +240,8 @@ int cmd_dump(const Args& args, std::ostream& out, std::ostream& err) {
   try {
     if (options.structure) {
       write_structure(table, out);
+    } else if (!options.tag.empty()) {
+      write_records(table, tagged.order(), out);
     } else {
       NaturalOrder order(table);
       write_records(table, order, out);
