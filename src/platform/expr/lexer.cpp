@@ -1,7 +1,5 @@
 #include "platform/expr/lexer.h"
 
-#include <cctype>
-
 namespace kaveld::platform {
 
 namespace {
@@ -9,8 +7,15 @@ namespace {
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
+// ASCII only, whatever the locale: names are ASCII in every file the system reads.
+bool is_letter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+char upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 bool is_name_start(char c) {
-  return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+  return is_letter(c) || c == '_';
 }
 bool is_name_char(char c) {
   return is_name_start(c) || is_digit(c);
@@ -19,7 +24,7 @@ bool is_name_char(char c) {
 bool equal_nocase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != b[i]) return false;
+    if (upper(a[i]) != b[i]) return false;
   return true;
 }
 

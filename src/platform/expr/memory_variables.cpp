@@ -1,7 +1,6 @@
 #include "platform/expr/memory_variables.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
 namespace kaveld::platform {
@@ -10,8 +9,12 @@ namespace {
 
 constexpr std::size_t significant = 10;
 
+// ASCII only, whatever the locale.
+bool is_letter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 bool is_name_start(char c) {
-  return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+  return is_letter(c) || c == '_';
 }
 bool is_name_char(char c) {
   return is_name_start(c) || (c >= '0' && c <= '9');
@@ -23,7 +26,8 @@ MemoryVariables::MemoryVariables() : levels_(1) {}
 
 std::string MemoryVariables::normal_name(std::string_view name) {
   std::string normal(name.substr(0, significant));
-  for (char& c : normal) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : normal)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return normal;
 }
 
