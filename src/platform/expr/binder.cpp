@@ -151,7 +151,8 @@ class Binder {
 
   NodePtr bind_unary(const SyntaxNode& node) {
     NodePtr operand = bind(*node.children[0]);
-    bool constant = operand->constant_value() != nullptr;
+    // Only .NOT. folds: a negated number takes its decimals from the fixed setting.
+    bool constant = operand->constant_value() != nullptr && node.op == TokenKind::not_op;
     NodePtr unary = make_unary(node.op, std::move(operand), new_slot());
     return constant ? fold(std::move(unary)) : std::move(unary);
   }

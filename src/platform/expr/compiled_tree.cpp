@@ -244,11 +244,10 @@ class UnaryNode final : public Node {
       fail(frame, std::string("unary \"") + (op_ == TokenKind::minus ? '-' : '+') +
                       "\" needs a number, not " + type_name(v.type));
     if (op_ == TokenKind::plus) return v;
+    // A negated number is a computed one: a field's own width may have no room for the
+    // sign. 0 - x, so that there is never a negative zero.
     Value& out = frame.slots[slot_];
-    out.type = ValueType::number;
-    out.number = 0.0 - v.number;  // never a negative zero
-    out.width = v.width;
-    out.decimals = v.decimals;
+    set_number(out, 0.0 - v.number, computed_decimals(v.decimals, frame.context.settings));
     return out;
   }
 

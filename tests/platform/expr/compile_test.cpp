@@ -69,7 +69,7 @@ TEST_F(Compile, FoldsOnlyWhatNoRecordAndNoSettingChanges) {
       {"1 + 2", "operator + : N\n  number 1 (0 decimals) : N\n  number 2 (0 decimals) : N\n"},
       {"CTOD(\"01/02/90\")", "call CTOD : D\n  constant C \"01/02/90\" : C\n"},
       // A failing constant operation is left for evaluation, which reports it.
-      {"-\"a\"", "negate : N\n  constant C \"a\" : C\n"},
+      {".NOT. \"a\"", "not : L\n  constant C \"a\" : C\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(dump(c.text), c.tree) << c.text;
 }
