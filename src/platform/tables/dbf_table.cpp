@@ -67,7 +67,7 @@ int digit_value(char c) {
 }
 
 // YYYYMMDD; blanks, zeros or NULs (and anything that is not a date) give 0. The day
-// number is julian_day's (a test holds the two together over every date), computed here
+// number is julian_day's (a test holds the two together), computed here
 // without the call because every date field of every record comes through.
 std::int32_t decode_date(const char* p) {
   // All eight bytes digits: each byte minus '0' is below 10 (checked eight at once).
@@ -143,8 +143,8 @@ void DbfTable::read_header() {
                                  " bytes is larger than the file (" + std::to_string(size) +
                                  " bytes)");
   if (record_length_ < 2)
-    throw TableError(
-        path(), "the record length of " + std::to_string(record_length_) + " bytes is impossible");
+    throw TableError(path(), "the record length of " + std::to_string(record_length_) +
+                                 " leaves no room for a field");
   std::vector<unsigned char> head(header_length_);
   if (file_->read_at(0, head.data(), head.size()) < head.size())
     throw TableError(path(), "the header is cut short");

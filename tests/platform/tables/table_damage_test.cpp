@@ -95,7 +95,7 @@ TEST(DamagedTable, RefusedOnOpen) {
       {"record length disagrees", [](Files& f) { set16(f.dbf, 10, 31); },
        "the record length of 31 bytes does not match its fields (1 + widths = 30)"},
       {"record length of one byte", [](Files& f) { set16(f.dbf, 10, 1); },
-       "the record length of 1 bytes is impossible"},
+       "the record length of 1 leaves no room for a field"},
       {"date of 7 bytes",
        [](Files& f) {
          f.dbf[32 + 64 + 16] = 7;
