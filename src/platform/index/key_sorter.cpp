@@ -213,6 +213,12 @@ void radix_sort(Item* a, Item* tmp, std::size_t n, int depth, int prefix_bytes,
   }
 }
 
+// Gives the memory back (assigning {} would keep the capacity).
+template <class T>
+void release(std::vector<T>& v) {
+  std::vector<T>().swap(v);
+}
+
 }  // namespace
 
 KeySorter::KeySorter(int key_length, std::size_t budget, std::filesystem::path spill_folder,
@@ -346,13 +352,13 @@ void KeySorter::merge_down(std::size_t fan_in) {
 void KeySorter::finish() {
   if (runs_.empty()) {
     sort_held();
-    scratch_ = {};
+    release(scratch_);
     return;
   }
   if (!items_.empty()) spill();
-  items_ = {};
-  tails_ = {};
-  scratch_ = {};
+  release(items_);
+  release(tails_);
+  release(scratch_);
   std::size_t fan_in = std::max<std::size_t>(2, budget_ / min_run_buffer);
   merge_down(fan_in);
   std::vector<SortRun*> all;

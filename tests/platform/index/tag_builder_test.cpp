@@ -368,5 +368,92 @@ TEST(TagBuilder, ADamagedOldIndexIsReportedAndLeftAlone) {
   EXPECT_TRUE(testing::read_file(cdx) == bytes);
 }
 
+namespace other_tools {
+
+struct Fixture {
+  const char* set;
+  const char* table;
+  const char* index;
+};
+
+KeyType type_of_letter(char letter) {
+  return letter == 'C' ? KeyType::character : letter == 'L' ? KeyType::logical : KeyType::integer;
+}
+
+// index_dump's lines with the blanks at the end of each key dropped: FoxPro stores the
+// trailing blanks of some keys as key bytes where this writer counts them as padding; the
+// keys are the same.
+std::vector<std::string> trimmed_keys(std::vector<std::string> lines) {
+  for (auto& line : lines) {
+    std::size_t last = line.rfind(' ');
+    if (last == std::string::npos) continue;
+    std::size_t end = line.find_last_not_of(' ', last);
+    line = line.substr(0, end == std::string::npos ? 0 : end + 1) + line.substr(last);
+  }
+  return lines;
+}
+
+// Adding a tag to an index another tool made keeps each of its tags as it was: the same
+// definition, options and keys, read by this reader and by the Perl reader.
+TEST(TagBuilder, KeepsTheTagsOfIndexesOtherToolsMade) {
+  const Fixture fixtures[] = {
+      {"fox-rooms", "rooms.dbf", "rooms.cdx"},
+      {"foxpro2-fpt", "issue115.dbf", "issue115.cdx"},
+      {"vfp-foxprodb", "calls.dbf", "calls.CDX"},
+      {"vfp-foxprodb", "contacts.dbf", "contacts.CDX"},
+      {"vfp-foxprodb", "setup.dbf", "setup.CDX"},
+      {"vfp-xsource", "employees.dbf", "employees.cdx"},
+      {"vfp-xsource", "foxref_ref.dbf", "foxref_ref.cdx"},
+      {"vfp-xsource", "payments.dbf", "payments.cdx"},
+  };
+  for (const auto& f : fixtures) {
+    ScratchDir dir;
+    for (const auto& e : std::filesystem::directory_iterator(testing::interop_fixture(f.set)))
+      if (e.is_regular_file())
+        std::filesystem::copy_file(e.path(), dir / e.path().filename().string());
+    const auto cdx = dir / f.index;
+    auto before = CdxFile::open(cdx.string());
+    std::vector<std::string> types;
+    {
+      std::string listing = testing::read_file(
+          testing::interop_fixture(std::string(f.set) + "/expected/" +
+                                   std::filesystem::path(f.index).stem().string() + ".tags.txt"));
+      for (std::size_t at = listing.find("type="); at != std::string::npos;
+           at = listing.find("type=", at + 1))
+        types.push_back(listing.substr(at + 5, 1));
+    }
+    ASSERT_EQ(types.size(), before->tags().size()) << f.index;
+    std::vector<Entries> keys;
+    std::vector<std::vector<std::string>> perl;
+    for (std::size_t i = 0; i < before->tags().size(); ++i) {
+      keys.push_back(testing::read_tag(cdx, before->tags()[i].name, type_of_letter(types[i][0])));
+      perl.push_back(trimmed_keys(testing::perl_dump(cdx, before->tags()[i].name, "char")));
+    }
+
+    Runtime rt;
+    ASSERT_TRUE(rt.open(dir / f.table));
+    TagResult r = create(rt, "NEWTAG", "RECNO()");
+    ASSERT_TRUE(r.ok()) << r.message;
+
+    auto after = CdxFile::open(cdx.string());
+    ASSERT_EQ(after->tags().size(), before->tags().size() + 1) << f.index;
+    for (std::size_t i = 0; i < before->tags().size(); ++i) {
+      const CdxTag& a = before->tags()[i];
+      const CdxTag& b = after->tags()[i];
+      EXPECT_EQ(b.name, a.name);
+      EXPECT_EQ(b.key_text, a.key_text);
+      EXPECT_EQ(b.for_text, a.for_text);
+      EXPECT_EQ(b.key_length, a.key_length);
+      EXPECT_EQ(b.options, a.options) << a.name;
+      EXPECT_EQ(testing::read_tag(cdx, a.name, type_of_letter(types[i][0])), keys[i])
+          << f.index << " " << a.name;
+      EXPECT_EQ(trimmed_keys(testing::perl_dump(cdx, a.name, "char")), perl[i])
+          << f.index << " " << a.name;
+    }
+  }
+}
+
+}  // namespace other_tools
+
 }  // namespace
 }  // namespace kaveld::platform
