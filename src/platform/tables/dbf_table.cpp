@@ -91,8 +91,31 @@ std::int32_t decode_date(const char* p) {
   return day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
 }
 
+// Copies n bytes; short fields (most character fields of most tables) with two fixed-size
+// overlapping copies instead of a call.
+inline void copy_field(char* to, const char* from, std::size_t n) {
+  if (n >= 8 && n <= 16) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4 && n < 8) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else {
+    std::memcpy(to, from, n);
+  }
+}
+
+// T t Y y are true; a table, since the values of a logical field follow no pattern a
+// branch could learn.
+constexpr struct TrueLetters {
+  bool is_true[256] = {};
+  constexpr TrueLetters() {
+    for (unsigned char c : {'T', 't', 'Y', 'y'}) is_true[c] = true;
+  }
+} true_letters;
+
 bool logical_true(char c) {
-  return c == 'T' || c == 't' || c == 'Y' || c == 'y';
+  return true_letters.is_true[static_cast<unsigned char>(c)];
 }
 
 }  // namespace
@@ -434,7 +457,7 @@ void DbfTable::decode(int field, Value& out) {
       out.type = ValueType::character;
       // The same field into the same value: the common case is a plain copy.
       if (out.text.size() == s.width)
-        std::memcpy(out.text.data(), p, s.width);
+        copy_field(out.text.data(), p, s.width);
       else
         out.text.assign(p, s.width);
       return;
