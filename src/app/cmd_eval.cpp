@@ -23,7 +23,11 @@ namespace kaveld::app {
 
 namespace {
 
-constexpr const char* usage = "usage: kaveld eval [--table FILE] [--record N] EXPR\n";
+constexpr const char* usage =
+    "usage: kaveld eval [--table FILE] [--record N] EXPR\n"
+    "  prints TYPE(EXPR), a tab and the value (nothing after the tab for U, UE and UI,\n"
+    "  whose reason goes to standard error); exit status 0 when TYPE answered, 1 when the\n"
+    "  table cannot be read at record N, 2 for arguments not understood\n";
 
 struct EvalOptions {
   std::string table;

@@ -61,7 +61,11 @@ TEST(EvalCommand, RefusesWhatItCannotAnswer) {
   testing::ScratchDir dir;
   testing::write_small_tables(dir.path());
   const std::string people = (dir / "PEOPLE.DBF").string();
-  const std::string usage = "usage: kaveld eval [--table FILE] [--record N] EXPR\n";
+  const std::string usage =
+      "usage: kaveld eval [--table FILE] [--record N] EXPR\n"
+      "  prints TYPE(EXPR), a tab and the value (nothing after the tab for U, UE and UI,\n"
+      "  whose reason goes to standard error); exit status 0 when TYPE answered, 1 when the\n"
+      "  table cannot be read at record N, 2 for arguments not understood\n";
   struct Case {
     Args args;
     int status;
