@@ -12,6 +12,7 @@
 #include "platform/base/file_error.h"
 #include "platform/expr/memory_variables.h"
 #include "platform/index/cdx_file.h"
+#include "platform/index/cdx_writer.h"
 #include "platform/index/writer_support.h"
 #include "support/test_support.h"
 
@@ -366,6 +367,36 @@ TEST(TagBuilder, ADamagedOldIndexIsReportedAndLeftAlone) {
   EXPECT_EQ(r.status, TagStatus::failed);
   EXPECT_NE(r.message.find("INV.CDX"), std::string::npos) << r.message;
   EXPECT_TRUE(testing::read_file(cdx) == bytes);
+}
+
+// A tag whose key text this system cannot evaluate cannot be copied with its keys padded
+// right (the pad depends on the key's type): the change is refused, the index kept.
+TEST(TagBuilder, ATagWhoseKeyDoesNotCompileHereIsNotDropped) {
+  auto b = table_of(many_rows(10));
+  auto cdx = b->dir / "INV.CDX";
+  {
+    ReplacementFile out(cdx);
+    CdxWriter writer(out, {"ODD"}, true);
+    Entries none;
+    testing::ListKeys keys(none);
+    TagDefinition odd;
+    odd.name = "ODD";
+    odd.key_text = "NOSUCHFN(NAME)";
+    odd.key_length = 10;
+    odd.max_recno = 10;
+    writer.add_tag(odd, keys);
+    writer.finish();
+    out.commit();
+  }
+  const std::string before = testing::read_file(cdx);
+  Runtime rt;
+  ASSERT_TRUE(rt.open(b->table));
+  TagResult r = create(rt, "NAME", "NAME");
+  EXPECT_EQ(r.status, TagStatus::failed);
+  EXPECT_NE(r.message.find("INV.CDX: tag ODD cannot be kept: its key \"NOSUCHFN(NAME)\""),
+            std::string::npos)
+      << r.message;
+  EXPECT_TRUE(testing::read_file(cdx) == before);
 }
 
 namespace other_tools {
