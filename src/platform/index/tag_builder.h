@@ -1,7 +1,6 @@
 // Creating and deleting the tags of a table's own compound index, the .CDX with the
-// table's base name beside it (created when there is none, in the letter case of the
-// table's name: CUSTOMER.DBF gets CUSTOMER.CDX, orders.dbf gets orders.CDX... the
-// extension follows the case of the table's extension).
+// table's base name beside it (found in any letter case; a new one takes the case of the
+// table's name: CUSTOMER.DBF gets CUSTOMER.CDX, orders.dbf gets orders.cdx).
 //
 // dbcreatein (DBCREATEIN, with the creation options of IX_SETOPTI in TagOptions) builds a
 // tag from a key text and an optional FOR text; ix_killtag (IX_KILLTAG) deletes one. The
@@ -15,8 +14,12 @@
 // the same name is replaced (and becomes the last in creation order, as deleting and
 // creating it would make it), and a failure at any point leaves the old index as it was.
 // After the rename the table's header gets the structural-index flag, and the area's
-// index is opened again from the new file. Deleting the last tag removes the file and
-// clears the flag.
+// index is opened again from the new file (in natural order; tag numbers may have moved).
+// Deleting the last tag removes the file and clears the flag.
+//
+// A tag of the old file is copied only when its key text compiles here: the key's type
+// decides the pad byte its stored keys leave out. Otherwise, or when the old file is
+// damaged, nothing changes and the result says why.
 #pragma once
 
 #include <cstdint>
