@@ -334,7 +334,9 @@ TagResult dbcreatein(ExprContext& context, int area_no, std::string_view tag_nam
 
     TagResult result;
     ExtraTag build = [&](CdxWriter& writer) {
-      KeySorter sorter(shape.length, options.sort_budget, path.parent_path(), count);
+      // Sort runs go beside the index, where the room for the index is.
+      std::filesystem::path spill = path.parent_path().empty() ? "." : path.parent_path();
+      KeySorter sorter(shape.length, options.sort_budget, spill, count);
       std::string encoded;
       for (std::uint32_t r = 1; r <= count; ++r) {
         area.go_to(r);
