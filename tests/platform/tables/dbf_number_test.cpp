@@ -99,13 +99,13 @@ TEST(FormatNumber, AsFieldsStoreThem) {
     int decimals;
     const char* want;  // null: does not fit
   };
+  // 2.675 rounds as typed, not as the double's binary value; a zero has no minus.
   const Case cases[] = {
-      {12.5, 8, 2, "   12.50"}, {2.675, 5, 2, " 2.68"},   // rounded as typed, not as the double's
-                                                          // binary value
-      {-2.675, 6, 2, " -2.68"}, {-0.004, 5, 2, " 0.00"},  // no minus on a zero
-      {0.5, 3, 0, "  1"},       {-0.5, 3, 0, " -1"},        {999.995, 7, 2, "1000.00"},
-      {999.995, 6, 2, nullptr}, {123456, 5, 0, nullptr},    {1e-7, 10, 3, "     0.000"},
-      {42, 2, 0, "42"},         {HUGE_VAL, 10, 0, nullptr}, {NAN, 10, 0, nullptr},
+      {12.5, 8, 2, "   12.50"},    {2.675, 5, 2, " 2.68"},   {-2.675, 6, 2, " -2.68"},
+      {-0.004, 5, 2, " 0.00"},     {0.5, 3, 0, "  1"},       {-0.5, 3, 0, " -1"},
+      {999.995, 7, 2, "1000.00"},  {999.995, 6, 2, nullptr}, {123456, 5, 0, nullptr},
+      {1e-7, 10, 3, "     0.000"}, {42, 2, 0, "42"},         {HUGE_VAL, 10, 0, nullptr},
+      {NAN, 10, 0, nullptr},
   };
   for (const Case& c : cases) {
     std::string out(static_cast<std::size_t>(c.width), '#');
