@@ -224,22 +224,23 @@ TEST(CdxWriter, RefusesWhatTheFormatCannotHold) {
   EXPECT_THROW(writer.add_tag(t.definition, keys), std::invalid_argument);
 }
 
-// The independent reader sees the same keys and record numbers, multi-level trees of
-// each key type included.
+// The independent reader sees the same keys and record numbers: keys with inner blanks
+// and equal prefixes, negative fractions, empty dates, in trees of three levels (the tag
+// builder's test reads trees of 100,000 keys built from a table the same way).
 TEST(CdxWriter, PerlReaderAgrees) {
   Entries texts, numbers, dates;
-  for (std::uint32_t r = 1; r <= 100000; ++r) {
+  for (std::uint32_t r = 1; r <= 20000; ++r) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "C%06u %s", (r * 7919u) % 50000u, r % 7 ? "x" : "");
+    std::snprintf(buf, sizeof buf, "C%06u %s", (r * 7919u) % 10000u, r % 7 ? "x" : "");
     texts.emplace_back(testing::text_key(buf, 12), r);
     numbers.emplace_back(testing::number_key(static_cast<double>((r * 31u) % 20011u) - 10000.25),
                          r);
     dates.emplace_back(testing::date_key(r % 5 ? 2451545 + static_cast<std::int32_t>(r % 4000) : 0),
                        r);
   }
-  std::vector<TagSpec> tags = {spec("TEXTS", KeyType::character, 12, texts, 100000),
-                               spec("NUMBERS", KeyType::numeric, 8, numbers, 100000),
-                               spec("DATES", KeyType::date, 8, dates, 100000)};
+  std::vector<TagSpec> tags = {spec("TEXTS", KeyType::character, 12, texts, 20000),
+                               spec("NUMBERS", KeyType::numeric, 8, numbers, 20000),
+                               spec("DATES", KeyType::date, 8, dates, 20000)};
   ScratchDir dir;
   write_cdx(dir / "t.cdx", tags);
   bool available = false;
