@@ -30,6 +30,7 @@ constexpr int double_width = 20;
 
 // Bytes of records read per system call.
 constexpr std::size_t chunk_bytes = 128 * 1024;
+constexpr std::size_t jump_bytes = 512;
 
 // The latest Julian day a date-time field can name (9999-12-31).
 constexpr std::int32_t last_day = 5373484;
@@ -391,11 +392,19 @@ bool DbfTable::read(std::uint32_t recno) {
 void DbfTable::load_chunk(std::uint32_t recno) {
   const std::uint32_t capacity =
       static_cast<std::uint32_t>((chunk_.size() - number_slack) / record_length_);
-  // Walking backwards, the chunk ends at the record; otherwise it starts there.
+  // Walking backwards, the chunk ends at the record; otherwise it starts there. Only a walk
+  // that steps over the chunk's edge reads a whole chunk: a jump (a seek, GOTO, an index
+  // order) reads a short window, or random access would copy a chunk per record.
+  bool onward = chunk_records_ > 0 && recno == chunk_first_ + chunk_records_;
+  bool backward = chunk_records_ > 0 && recno + 1 == chunk_first_;
+  std::uint32_t want = onward || backward
+                           ? capacity
+                           : std::clamp<std::uint32_t>(
+                                 static_cast<std::uint32_t>(jump_bytes / record_length_), 1,
+                                 capacity);
   std::uint32_t first = recno;
-  if (chunk_records_ > 0 && recno + 1 == chunk_first_)
-    first = recno >= capacity ? recno - capacity + 1 : 1;
-  std::uint32_t n = std::min(capacity, count_ - first + 1);
+  if (backward) first = recno >= want ? recno - want + 1 : 1;
+  std::uint32_t n = std::min(want, count_ - first + 1);
   std::uint64_t at = header_length_ + std::uint64_t{first - 1} * record_length_;
   std::size_t got = file_->read_at(at, chunk_.data(), std::size_t{n} * record_length_);
   std::uint32_t whole = static_cast<std::uint32_t>(got / record_length_);
