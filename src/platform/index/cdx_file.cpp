@@ -67,13 +67,6 @@ bool CdxTag::candidate() const {
   return options & cdx::option_candidate;
 }
 
-int compare_entry(std::string_view a_key, std::uint32_t a_recno, std::string_view b_key,
-                  std::uint32_t b_recno) {
-  int c = a_key.compare(b_key);
-  if (c != 0) return c;
-  return a_recno < b_recno ? -1 : a_recno > b_recno ? 1 : 0;
-}
-
 CdxFile::CdxFile(std::string path, int fd, std::uint64_t size, std::uint32_t record_limit,
                  std::size_t cache_bytes)
     : path_(std::move(path)),
@@ -240,29 +233,87 @@ int CdxFile::find_tag(std::string_view name) const {
   return -1;
 }
 
-std::shared_ptr<const CdxNode> CdxFile::node(const CdxTag& tag, std::uint32_t offset, char pad) {
-  auto it = cache_.find(offset);
-  if (it != cache_.end()) {
-    const auto& cached = it->second.node;
-    if (cached->key_length == tag.key_length && cached->pad == pad) {
-      lru_.splice(lru_.begin(), lru_, it->second.lru);
-      return cached;
+namespace {
+
+std::size_t place_of(std::uint32_t offset, std::size_t mask) {
+  return static_cast<std::size_t>((offset / cdx::block_size) * 2654435761u) & mask;
+}
+
+}  // namespace
+
+std::size_t CdxFile::find_slot(std::uint32_t offset) const {
+  if (table_.empty()) return slots_.size();
+  const std::size_t mask = table_.size() - 1;
+  for (std::size_t at = place_of(offset, mask);; at = (at + 1) & mask) {
+    std::uint32_t s = table_[at];
+    if (s == 0) return slots_.size();
+    if (slots_[s - 1].offset == offset) return s - 1;
+  }
+}
+
+void CdxFile::index_slot(std::size_t slot) {
+  const std::size_t mask = table_.size() - 1;
+  std::size_t at = place_of(slots_[slot].offset, mask);
+  while (table_[at] != 0) at = (at + 1) & mask;
+  table_[at] = static_cast<std::uint32_t>(slot + 1);
+}
+
+void CdxFile::unindex_slot(std::size_t slot) {
+  // Linear probing: close the gap by moving back the entries that probed past it.
+  const std::size_t mask = table_.size() - 1;
+  std::size_t hole = place_of(slots_[slot].offset, mask);
+  while (table_[hole] != slot + 1) hole = (hole + 1) & mask;
+  table_[hole] = 0;
+  for (std::size_t at = (hole + 1) & mask; table_[at] != 0; at = (at + 1) & mask) {
+    std::size_t home = place_of(slots_[table_[at] - 1].offset, mask);
+    bool movable = hole <= at ? (home <= hole || home > at) : (home <= hole && home > at);
+    if (movable) {
+      table_[hole] = table_[at];
+      table_[at] = 0;
+      hole = at;
     }
-    // The same block read as part of another tag: a lying file, or a second key type.
-    cache_used_ -= node_bytes(*cached);
-    lru_.erase(it->second.lru);
-    cache_.erase(it);
+  }
+}
+
+void CdxFile::grow_table() {
+  table_.assign(std::max<std::size_t>(64, table_.size() * 2), 0);
+  for (std::size_t i = 0; i < slots_.size(); ++i) index_slot(i);
+}
+
+std::shared_ptr<const CdxNode> CdxFile::node(const CdxTag& tag, std::uint32_t offset, char pad) {
+  std::size_t found = find_slot(offset);
+  if (found < slots_.size()) {
+    Slot& slot = slots_[found];
+    if (slot.node->key_length == tag.key_length && slot.node->pad == pad) {
+      slot.referenced = true;
+      return slot.node;
+    }
   }
   auto decoded = std::make_shared<const CdxNode>(decode(tag, offset, pad));
   std::size_t cost = node_bytes(*decoded);
-  while (!lru_.empty() && cache_used_ + cost > cache_limit_) {
-    auto victim = cache_.find(lru_.back());
-    cache_used_ -= node_bytes(*victim->second.node);
-    cache_.erase(victim);
-    lru_.pop_back();
+  if (found == slots_.size() && (slots_.empty() || cache_used_ + cost <= cache_limit_)) {
+    found = slots_.size();
+    slots_.push_back({offset, true, nullptr});
+    if (slots_.size() * 2 > table_.size()) grow_table();
+    index_slot(found);
+  } else if (found == slots_.size()) {
+    // Full: the clock hand finds a slot not used since it last came round.
+    while (slots_[hand_].referenced) {
+      slots_[hand_].referenced = false;
+      hand_ = (hand_ + 1) % slots_.size();
+    }
+    found = hand_;
+    hand_ = (hand_ + 1) % slots_.size();
+    unindex_slot(found);
+    slots_[found].offset = offset;
+    index_slot(found);
   }
-  lru_.push_front(offset);
-  cache_.emplace(offset, CacheEntry{decoded, lru_.begin()});
+  // `found` is now this offset's slot (a block read again as part of another tag, with
+  // another key length or pad, takes its old slot).
+  Slot& slot = slots_[found];
+  if (slot.node) cache_used_ -= node_bytes(*slot.node);
+  slot.node = decoded;
+  slot.referenced = true;
   cache_used_ += cost;
   return decoded;
 }

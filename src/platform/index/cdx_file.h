@@ -23,12 +23,13 @@
 // so memory stays flat whatever the size of the index.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
-#include <list>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/index/key_encoding.h"
@@ -125,10 +126,17 @@ class CdxFile {
   void decode_interior(const CdxTag& tag, const unsigned char* block, CdxNode& node) const;
   void check_record(const CdxTag& tag, const CdxNode& node, std::uint32_t recno) const;
 
-  struct CacheEntry {
+  // The cache: decoded nodes in slots, found through an open-addressing table of slot
+  // numbers, evicted by the clock (a slot used since the hand last passed is spared once).
+  struct Slot {
+    std::uint32_t offset = 0;
+    bool referenced = false;
     std::shared_ptr<const CdxNode> node;
-    std::list<std::uint32_t>::iterator lru;
   };
+  std::size_t find_slot(std::uint32_t offset) const;  // slots_.size() when absent
+  void index_slot(std::size_t slot);
+  void unindex_slot(std::size_t slot);
+  void grow_table();
 
   std::string path_;
   int fd_ = -1;
@@ -140,12 +148,41 @@ class CdxFile {
   std::vector<CdxTag> tags_;
   std::size_t cache_limit_ = 0;
   std::size_t cache_used_ = 0;
-  std::unordered_map<std::uint32_t, CacheEntry> cache_;
-  std::list<std::uint32_t> lru_;  // most recently used first
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> table_;  // slot number + 1, 0 for an empty place
+  std::size_t hand_ = 0;
 };
 
-// Orders two entries (key, then record number): negative, zero or positive.
-int compare_entry(std::string_view a_key, std::uint32_t a_recno, std::string_view b_key,
-                  std::uint32_t b_recno);
+// Orders `n` bytes as unsigned bytes, as memcmp does, without a call for the short keys
+// every seek compares many times.
+inline int compare_bytes(const char* a, const char* b, std::size_t n) {
+  for (; n >= 8; a += 8, b += 8, n -= 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if (x != y) {
+      if constexpr (std::endian::native == std::endian::little) {
+        x = __builtin_bswap64(x);
+        y = __builtin_bswap64(y);
+      }
+      return x < y ? -1 : 1;
+    }
+  }
+  for (; n > 0; ++a, ++b, --n) {
+    unsigned char p = static_cast<unsigned char>(*a), q = static_cast<unsigned char>(*b);
+    if (p != q) return p < q ? -1 : 1;
+  }
+  return 0;
+}
+
+// Orders two entries (key, then record number): negative, zero or positive. Keys of one
+// tag have one length; a shorter key that is a prefix of a longer one comes first.
+inline int compare_entry(std::string_view a_key, std::uint32_t a_recno, std::string_view b_key,
+                         std::uint32_t b_recno) {
+  int c = compare_bytes(a_key.data(), b_key.data(), std::min(a_key.size(), b_key.size()));
+  if (c == 0 && a_key.size() != b_key.size()) c = a_key.size() < b_key.size() ? -1 : 1;
+  if (c != 0) return c;
+  return a_recno < b_recno ? -1 : a_recno > b_recno ? 1 : 0;
+}
 
 }  // namespace kaveld::platform

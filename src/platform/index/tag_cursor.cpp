@@ -122,7 +122,8 @@ bool TagCursor::descend(const Pred& at_or_after) {
   begin_walk();
   const CdxTag& t = tag();
   std::uint32_t offset = t.root;
-  std::string separator;
+  std::shared_ptr<const CdxNode> parent;  // holds the separator below
+  std::string_view separator;
   std::uint32_t separator_recno = 0;
   for (std::uint32_t depth = 0;; ++depth) {
     if (depth >= max_depth || depth >= file_.block_count())
@@ -159,9 +160,10 @@ bool TagCursor::descend(const Pred& at_or_after) {
       return false;
     }
     if (lo == count) return false;
-    separator.assign(n->key(lo));
+    separator = n->key(lo);
     separator_recno = n->recnos[static_cast<std::size_t>(lo)];
     offset = n->children[static_cast<std::size_t>(lo)];
+    parent = std::move(n);
   }
 }
 
@@ -230,10 +232,10 @@ bool TagCursor::seek(std::string_view key) {
   const std::string_view target = key.substr(0, length);
   const std::size_t n = target.size();
   auto after = [&](std::string_view k, std::uint32_t) {
-    return std::memcmp(k.data(), target.data(), n) > 0;
+    return compare_bytes(k.data(), target.data(), n) > 0;
   };
   auto at_or_after = [&](std::string_view k, std::uint32_t) {
-    return std::memcmp(k.data(), target.data(), n) >= 0;
+    return compare_bytes(k.data(), target.data(), n) >= 0;
   };
   bool ok;
   if (!tag().descending) {
@@ -244,7 +246,7 @@ bool TagCursor::seek(std::string_view key) {
     ok = descend(after) ? step_left() : to_last_stored();
   }
   settle(ok, State::after_last);
-  return ok && !too_long && std::memcmp(leaf_->key(index_).data(), target.data(), n) == 0;
+  return ok && !too_long && compare_bytes(leaf_->key(index_).data(), target.data(), n) == 0;
 }
 
 void TagCursor::position_at(std::uint32_t recno) {
