@@ -36,8 +36,9 @@
 // (record number in the low R bits, then D bits of bytes shared with the previous key,
 // then T bits of trailing pad bytes), the key bytes not so shared or padded from 512
 // backwards. The shared bytes never reach into the trailing pad of the key or of the
-// previous key (some readers rebuild a key only from the bytes its predecessor stored). D = T = the fewest bits that count to the key length; B the fewest bytes
-// that hold D + T + the bits of the largest record number of the tag.
+// previous key (some readers rebuild a key only from the bytes its predecessor stored).
+// D = T = the fewest bits that count to the key length; B the fewest bytes that hold
+// D + T + the bits of the largest record number of the tag.
 #pragma once
 
 #include <cstdint>

@@ -75,7 +75,8 @@ std::string perl_line(const Entry& entry, KeyType type) {
   } else {
     Value v = decode_key(entry.first, type);
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", type == KeyType::date ? static_cast<double>(v.day) : v.number);
+    std::snprintf(buf, sizeof buf, "%.15g",
+                  type == KeyType::date ? static_cast<double>(v.day) : v.number);
     key = buf;
   }
   return key + " " + std::to_string(entry.second);
