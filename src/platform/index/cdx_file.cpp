@@ -48,11 +48,16 @@ std::string pool_text(const unsigned char* p, std::size_t limit) {
 }
 
 std::size_t node_bytes(const CdxNode& node) {
-  return sizeof(CdxNode) + node.keys.capacity() +
-         (node.recnos.capacity() + node.children.capacity()) * sizeof(std::uint32_t) + 64;
+  return sizeof(CdxNode) + node.entries.capacity() + 64;
 }
 
 }  // namespace
+
+void CdxNode::reserve_entries(int n, bool interior) {
+  stride = key_length + (interior ? 8 : 4);
+  entry_count = n;
+  entries.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(stride));
+}
 
 bool CdxTag::unique() const {
   return options & cdx::option_unique;
@@ -188,7 +193,7 @@ void CdxFile::read_directory() {
     if (depth > block_count_) fail("tag directory: node links loop");
     auto n = node(directory_, offset, ' ');
     if (n->leaf) break;
-    offset = n->children.front();
+    offset = n->child(0);
   }
   std::vector<std::pair<std::string, std::uint32_t>> entries;
   std::string previous;
@@ -199,11 +204,11 @@ void CdxFile::read_directory() {
     if (!n->leaf) fail("tag directory: " + node_at(offset) + " is linked among leaves");
     for (int i = 0; i < n->count(); ++i) {
       std::string key(n->key(i));
-      if (!entries.empty() && compare_entry(previous, previous_recno, key, n->recnos[i]) >= 0)
+      if (!entries.empty() && compare_entry(previous, previous_recno, key, n->recno(i)) >= 0)
         fail("tag directory: names out of order at " + node_at(offset));
       previous = key;
-      previous_recno = n->recnos[i];
-      entries.emplace_back(trim_right(key), n->recnos[i]);
+      previous_recno = n->recno(i);
+      entries.emplace_back(trim_right(key), n->recno(i));
     }
     offset = n->right;
   }
@@ -369,8 +374,7 @@ void CdxFile::decode_leaf(const CdxTag& tag, const unsigned char* block, CdxNode
          " bytes each, more than a node has room for");
 
   const std::size_t length = static_cast<std::size_t>(tag.key_length);
-  node.keys.resize(static_cast<std::size_t>(count) * length);
-  node.recnos.resize(static_cast<std::size_t>(count));
+  node.reserve_entries(count, false);
   std::size_t entries_end = cdx::leaf_entries + static_cast<std::size_t>(count) * b;
   std::size_t piece_end = cdx::block_size;
   char* previous = nullptr;
@@ -390,14 +394,14 @@ void CdxFile::decode_leaf(const CdxTag& tag, const unsigned char* block, CdxNode
     if (piece_end < entries_end + piece)
       fail(label + ": key bytes overlap the entries (impossible key lengths)");
     piece_end -= piece;
-    char* key = node.keys.data() + static_cast<std::size_t>(i) * length;
+    char* key = node.key_at(i);
     if (dup > 0) std::memcpy(key, previous, dup);
     std::memcpy(key + dup, block + piece_end, piece);
     std::memset(key + dup + piece, node.pad, trail);
     check_record(tag, node, recno);
-    node.recnos[static_cast<std::size_t>(i)] = recno;
+    node.set_recno(i, recno);
     if (!tag.descending && i > 0 &&
-        compare_entry(std::string_view(previous, length), node.recnos[i - 1],
+        compare_entry(std::string_view(previous, length), node.recno(i - 1),
                       std::string_view(key, length), recno) >= 0)
       fail(label + ": keys out of order");
     previous = key;
@@ -412,23 +416,20 @@ void CdxFile::decode_interior(const CdxTag& tag, const unsigned char* block, Cdx
   if (count > cdx::interior_capacity(tag.key_length))
     fail(label + " holds " + std::to_string(count) + " keys of " + std::to_string(length) +
          " bytes, more than a node has room for");
-  node.keys.resize(static_cast<std::size_t>(count) * length);
-  node.recnos.resize(static_cast<std::size_t>(count));
-  node.children.resize(static_cast<std::size_t>(count));
+  node.reserve_entries(count, true);
   for (int i = 0; i < count; ++i) {
     const unsigned char* e =
         block + cdx::node_header_size + static_cast<std::size_t>(i) * (length + 8);
-    char* key = node.keys.data() + static_cast<std::size_t>(i) * length;
-    std::memcpy(key, e, length);
+    std::memcpy(node.key_at(i), e, length);
     std::uint32_t recno = get_be32(e + length);
     std::uint32_t child = get_be32(e + length + 4);
     check_record(tag, node, recno);
     check_link(child, label + ", entry " + std::to_string(i + 1));
     if (child == node.offset) fail(label + " links to itself (node links loop)");
-    node.recnos[static_cast<std::size_t>(i)] = recno;
-    node.children[static_cast<std::size_t>(i)] = child;
+    node.set_recno(i, recno);
+    node.set_child(i, child);
     if (!tag.descending && i > 0 &&
-        compare_entry(node.key(i - 1), node.recnos[i - 1], node.key(i), recno) >= 0)
+        compare_entry(node.key(i - 1), node.recno(i - 1), node.key(i), recno) >= 0)
       fail(label + ": keys out of order");
   }
 }
@@ -461,7 +462,7 @@ void CdxFile::check(const CdxTag& tag, char pad) {
       if (n->count() == 0 && !(depth == 0 && n->leaf)) fail(at + ": node without keys");
       if (!bounds.empty() && n->count() > 0) {
         int last = n->count() - 1;
-        if (compare_entry(n->key(last), n->recnos[last], bounds[i].first, bounds[i].second) != 0)
+        if (compare_entry(n->key(last), n->recno(last), bounds[i].first, bounds[i].second) != 0)
           fail(at + ": its last key is not the separator above it");
       }
       if (n->leaf) {
@@ -487,8 +488,8 @@ void CdxFile::check(const CdxTag& tag, char pad) {
           fail(at + ": free-space count is not the space left");
       } else {
         for (int k = 0; k < n->count(); ++k) {
-          below.push_back(n->children[k]);
-          below_bounds.emplace_back(std::string(n->key(k)), n->recnos[k]);
+          below.push_back(n->child(k));
+          below_bounds.emplace_back(std::string(n->key(k)), n->recno(k));
         }
       }
     }
@@ -500,10 +501,10 @@ void CdxFile::check(const CdxTag& tag, char pad) {
       auto n = node(tag, offset, pad);
       for (int k = 0; k < n->count(); ++k) {
         if (any && !tag.descending &&
-            compare_entry(previous, previous_recno, n->key(k), n->recnos[k]) >= 0)
+            compare_entry(previous, previous_recno, n->key(k), n->recno(k)) >= 0)
           fail(label + ": keys out of order between nodes at " + node_at(offset));
         previous.assign(n->key(k));
-        previous_recno = n->recnos[k];
+        previous_recno = n->recno(k);
         any = true;
       }
     }

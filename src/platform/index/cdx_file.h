@@ -57,7 +57,8 @@ struct CdxTag {
 };
 
 // One node of a tree, decoded: all keys at full length, record numbers, and for interior
-// nodes the child links.
+// nodes the child links. The entries lie one after another, each its key, its record
+// number and its child link, so a search touches one place per entry.
 struct CdxNode {
   std::uint32_t offset = 0;
   bool leaf = false;
@@ -65,14 +66,29 @@ struct CdxNode {
   std::uint32_t right = 0;  // cdx::no_link when none
   int key_length = 0;
   char pad = ' ';
-  std::string keys;  // count() keys of key_length bytes, one after another
-  std::vector<std::uint32_t> recnos;
-  std::vector<std::uint32_t> children;  // interior nodes only
+  std::vector<char> entries;
+  int stride = 0;  // bytes per entry: key_length + 4, + 4 more in interior nodes
+  int entry_count = 0;
 
-  int count() const { return static_cast<int>(recnos.size()); }
+  int count() const { return entry_count; }
   std::string_view key(int i) const {
-    return std::string_view(keys).substr(static_cast<std::size_t>(i) * key_length,
-                                         static_cast<std::size_t>(key_length));
+    return std::string_view(at(i), static_cast<std::size_t>(key_length));
+  }
+  std::uint32_t recno(int i) const { return number(i, 0); }
+  std::uint32_t child(int i) const { return number(i, 4); }
+
+  // For the decoder: room for `n` entries, and the parts of entry i.
+  void reserve_entries(int n, bool interior);
+  char* key_at(int i) { return entries.data() + static_cast<std::size_t>(i) * stride; }
+  void set_recno(int i, std::uint32_t v) { std::memcpy(key_at(i) + key_length, &v, 4); }
+  void set_child(int i, std::uint32_t v) { std::memcpy(key_at(i) + key_length + 4, &v, 4); }
+
+ private:
+  const char* at(int i) const { return entries.data() + static_cast<std::size_t>(i) * stride; }
+  std::uint32_t number(int i, int past_key) const {
+    std::uint32_t v;
+    std::memcpy(&v, at(i) + key_length + past_key, 4);
+    return v;
   }
 };
 

@@ -106,7 +106,7 @@ class StoredKeys : public KeySource {
       leaf_ = file_.node(tag_, offset, pad_);
       if (leaf_->leaf) break;
       if (leaf_->count() == 0) fail("an interior node has no keys");
-      offset = leaf_->children.front();
+      offset = leaf_->child(0);
       step();
     }
   }
@@ -121,7 +121,7 @@ class StoredKeys : public KeySource {
       step();
     }
     key = leaf_->key(at_);
-    recno = leaf_->recnos[static_cast<std::size_t>(at_)];
+    recno = leaf_->recno(at_);
     ++at_;
     if (!tag_.descending) {
       if (has_last_ && compare_entry(last_key_, last_recno_, key, recno) >= 0)

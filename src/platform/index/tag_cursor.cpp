@@ -21,7 +21,7 @@ TagCursor::TagCursor(CdxFile& file, int tag, KeyType type, RecordKeyFn key_of)
       key_of_(std::move(key_of)) {}
 
 std::uint32_t TagCursor::recno() const {
-  return state_ == State::entry ? leaf_->recnos[static_cast<std::size_t>(index_)] : 0;
+  return state_ == State::entry ? leaf_->recno(index_) : 0;
 }
 
 std::string_view TagCursor::key() const {
@@ -81,8 +81,7 @@ bool TagCursor::step_right() {
       continue;
     }
     if (has_previous && !tag().descending &&
-        compare_entry(current->key(index_), current->recnos[static_cast<std::size_t>(index_)],
-                      n->key(0), n->recnos[0]) >= 0)
+        compare_entry(current->key(index_), current->recno(index_), n->key(0), n->recno(0)) >= 0)
       file_.fail("tag " + tag().name + ": keys out of order between the leaves at offsets " +
                  std::to_string(current->offset) + " and " + std::to_string(n->offset));
     leaf_ = n;
@@ -107,8 +106,8 @@ bool TagCursor::step_left() {
     }
     int last = n->count() - 1;
     if (has_previous && !tag().descending &&
-        compare_entry(n->key(last), n->recnos[static_cast<std::size_t>(last)], current->key(index_),
-                      current->recnos[static_cast<std::size_t>(index_)]) >= 0)
+        compare_entry(n->key(last), n->recno(last), current->key(index_), current->recno(index_)) >=
+            0)
       file_.fail("tag " + tag().name + ": keys out of order between the leaves at offsets " +
                  std::to_string(n->offset) + " and " + std::to_string(current->offset));
     leaf_ = n;
@@ -132,15 +131,14 @@ bool TagCursor::descend(const Pred& at_or_after) {
     int count = n->count();
     if (depth > 0 && count > 0 && !t.descending) {
       int last = count - 1;
-      if (compare_entry(n->key(last), n->recnos[static_cast<std::size_t>(last)], separator,
-                        separator_recno) > 0)
+      if (compare_entry(n->key(last), n->recno(last), separator, separator_recno) > 0)
         file_.fail("tag " + t.name + ": node at offset " + std::to_string(offset) +
                    " holds keys beyond the entry that leads to it");
     }
     int lo = 0, hi = count;
     while (lo < hi) {
       int mid = lo + (hi - lo) / 2;
-      if (at_or_after(n->key(mid), n->recnos[static_cast<std::size_t>(mid)]))
+      if (at_or_after(n->key(mid), n->recno(mid)))
         hi = mid;
       else
         lo = mid + 1;
@@ -155,14 +153,13 @@ bool TagCursor::descend(const Pred& at_or_after) {
       // last key, or this leaf is empty).
       index_ = count - 1;
       while (step_right())
-        if (at_or_after(leaf_->key(index_), leaf_->recnos[static_cast<std::size_t>(index_)]))
-          return true;
+        if (at_or_after(leaf_->key(index_), leaf_->recno(index_))) return true;
       return false;
     }
     if (lo == count) return false;
     separator = n->key(lo);
-    separator_recno = n->recnos[static_cast<std::size_t>(lo)];
-    offset = n->children[static_cast<std::size_t>(lo)];
+    separator_recno = n->recno(lo);
+    offset = n->child(lo);
     parent = std::move(n);
   }
 }
@@ -184,7 +181,7 @@ bool TagCursor::to_last_stored() {
       index_ = n->count() - 1;
       return n->count() > 0 || step_left();
     }
-    offset = n->children.back();
+    offset = n->child(n->count() - 1);
   }
 }
 
@@ -258,9 +255,7 @@ void TagCursor::position_at(std::uint32_t recno) {
   wanted.resize(static_cast<std::size_t>(tag().key_length), pad_);
   bool ok = descend(
       [&](std::string_view k, std::uint32_t r) { return compare_entry(k, r, wanted, recno) >= 0; });
-  settle(ok && leaf_->recnos[static_cast<std::size_t>(index_)] == recno &&
-             leaf_->key(index_) == wanted,
-         State::nothing);
+  settle(ok && leaf_->recno(index_) == recno && leaf_->key(index_) == wanted, State::nothing);
 }
 
 }  // namespace kaveld::platform
