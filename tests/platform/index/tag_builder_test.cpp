@@ -11,6 +11,7 @@
 #include "platform/base/date.h"
 #include "platform/base/file_error.h"
 #include "platform/expr/memory_variables.h"
+#include "platform/index/area_index.h"
 #include "platform/index/cdx_file.h"
 #include "platform/index/cdx_writer.h"
 #include "platform/index/writer_support.h"
@@ -367,6 +368,36 @@ TEST(TagBuilder, ADamagedOldIndexIsReportedAndLeftAlone) {
   EXPECT_EQ(r.status, TagStatus::failed);
   EXPECT_NE(r.message.find("INV.CDX"), std::string::npos) << r.message;
   EXPECT_TRUE(testing::read_file(cdx) == bytes);
+}
+
+// With the index layer installed the area's index is opened again from the new file, the
+// area stays on its record, and the new tag can be followed at once.
+TEST(TagBuilder, TheAreaFollowsTheNewIndex) {
+  auto b = table_of(many_rows(50));
+  Runtime rt;
+  install_index_support(rt.areas, rt.context);
+  ASSERT_TRUE(rt.open(b->table));
+  WorkArea& area = rt.areas.area(1);
+  area.go_to(7);
+  for (const char* tag : {"NAME", "AMOUNT"}) {
+    TagResult r = create(rt, tag, tag);
+    ASSERT_TRUE(r.ok()) << r.message;
+    EXPECT_EQ(area.recno, 7u);
+    IndexResult order = dbsetorder(rt.areas, tag);
+    ASSERT_TRUE(order.ok) << order.message;
+    std::vector<double> amounts;
+    std::vector<std::string> names;
+    for (area.go_top(); !area.eof; area.skip(1)) {
+      names.push_back(b->rows[area.recno - 1].name);
+      amounts.push_back(b->rows[area.recno - 1].amount);
+    }
+    EXPECT_EQ(names.size(), 50u);
+    if (std::string(tag) == "NAME")
+      EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    else
+      EXPECT_TRUE(std::is_sorted(amounts.begin(), amounts.end()));
+    area.go_to(7);
+  }
 }
 
 // A tag whose key text this system cannot evaluate cannot be copied with its keys padded
