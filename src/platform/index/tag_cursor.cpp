@@ -1,5 +1,6 @@
 #include "platform/index/tag_cursor.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/index/cdx_format.h"
@@ -19,6 +20,12 @@ TagCursor::TagCursor(CdxFile& file, int tag, KeyType type, RecordKeyFn key_of)
       type_(type),
       pad_(CdxTag::pad_for(type)),
       key_of_(std::move(key_of)) {}
+
+// Every descent starts at the root: the cursor keeps it rather than look it up each time.
+const std::shared_ptr<const CdxNode>& TagCursor::root() {
+  if (!root_) root_ = file_.node(tag(), tag().root, pad_);
+  return root_;
+}
 
 std::uint32_t TagCursor::recno() const {
   return state_ == State::entry ? leaf_->recno(index_) : 0;
@@ -127,7 +134,7 @@ bool TagCursor::descend(const Pred& at_or_after) {
   for (std::uint32_t depth = 0;; ++depth) {
     if (depth >= max_depth || depth >= file_.block_count())
       file_.fail("tag " + t.name + ": node links loop (the tree has no bottom)");
-    auto n = file_.node(t, offset, pad_);
+    auto n = depth == 0 ? root() : file_.node(t, offset, pad_);
     int count = n->count();
     if (depth > 0 && count > 0 && !t.descending) {
       int last = count - 1;
@@ -135,6 +142,11 @@ bool TagCursor::descend(const Pred& at_or_after) {
         file_.fail("tag " + t.name + ": node at offset " + std::to_string(offset) +
                    " holds keys beyond the entry that leads to it");
     }
+    // The search below visits a handful of entries, each depending on the one before:
+    // asking for the node's memory at once overlaps the waits.
+    const char* data = n->entries.data();
+    std::size_t bytes = std::min<std::size_t>(n->entries.size(), 4096);
+    for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(data + at);
     int lo = 0, hi = count;
     while (lo < hi) {
       int mid = lo + (hi - lo) / 2;
@@ -175,7 +187,7 @@ bool TagCursor::to_last_stored() {
   for (std::uint32_t depth = 0;; ++depth) {
     if (depth >= max_depth || depth >= file_.block_count())
       file_.fail("tag " + t.name + ": node links loop (the tree has no bottom)");
-    auto n = file_.node(t, offset, pad_);
+    auto n = depth == 0 ? root() : file_.node(t, offset, pad_);
     if (n->leaf) {
       leaf_ = n;
       index_ = n->count() - 1;

@@ -67,6 +67,7 @@ class TagCursor : public RecordOrder {
   template <typename Pred>
   bool descend(const Pred& at_or_after);
   std::shared_ptr<const CdxNode> sibling(const CdxNode& from, Direction direction);
+  const std::shared_ptr<const CdxNode>& root();
   void begin_walk();
   std::uint32_t settle(bool on_entry, State otherwise);
 
@@ -75,6 +76,7 @@ class TagCursor : public RecordOrder {
   KeyType type_;
   char pad_;
   RecordKeyFn key_of_;
+  std::shared_ptr<const CdxNode> root_;
   std::shared_ptr<const CdxNode> leaf_;
   int index_ = 0;
   State state_ = State::nothing;
