@@ -93,13 +93,13 @@ TEST(KeySorter, UnwritableSpillFolderNamesIt) {
 
 // ---- the tree writer ----
 
-struct TagSpec {
+struct TagPlan {
   TagDefinition definition;
   KeyType type;
   Entries entries;  // in stored order
 };
 
-void write_cdx(const std::filesystem::path& path, const std::vector<TagSpec>& tags,
+void write_cdx(const std::filesystem::path& path, const std::vector<TagPlan>& tags,
                bool structural = true) {
   std::vector<std::string> names;
   for (const auto& t : tags) names.push_back(t.definition.name);
@@ -113,9 +113,9 @@ void write_cdx(const std::filesystem::path& path, const std::vector<TagSpec>& ta
   out.commit();
 }
 
-TagSpec spec(const std::string& name, KeyType type, int length, Entries entries,
+TagPlan tag_def(const std::string& name, KeyType type, int length, Entries entries,
              std::uint32_t max_recno) {
-  TagSpec t;
+  TagPlan t;
   t.definition.name = name;
   t.definition.key_text = "k_" + name;
   t.definition.key_length = length;
@@ -133,12 +133,12 @@ std::uint32_t max_recno(const Entries& e) {
 }
 
 TEST(CdxWriter, TreesOfEveryShapeReadBack) {
-  std::vector<TagSpec> tags;
+  std::vector<TagPlan> tags;
   // One key; none; all-blank keys (nothing stored but the trail); equal numeric keys
   // across many leaves; 120,000 distinct text keys (three levels); the longest keys (two
   // a leaf: a deep tree); record numbers that need four bytes an entry.
-  tags.push_back(spec("ONE", KeyType::character, 5, {{testing::text_key("x", 5), 1}}, 1));
-  tags.push_back(spec("NONE", KeyType::character, 5, {}, 10));
+  tags.push_back(tag_def("ONE", KeyType::character, 5, {{testing::text_key("x", 5), 1}}, 1));
+  tags.push_back(tag_def("NONE", KeyType::character, 5, {}, 10));
   Entries blanks, numbers, texts, longest, far;
   for (std::uint32_t r = 1; r <= 2000; ++r) blanks.emplace_back(std::string(12, ' '), r);
   for (std::uint32_t r = 1; r <= 50000; ++r) numbers.emplace_back(testing::number_key(r % 3), r);
@@ -154,11 +154,11 @@ TEST(CdxWriter, TreesOfEveryShapeReadBack) {
     longest.emplace_back(k, r);
   }
   for (std::uint32_t r = 1; r <= 3000; ++r) far.emplace_back(testing::number_key(r), r * 5000u);
-  tags.push_back(spec("BLANKS", KeyType::character, 12, blanks, 2000));
-  tags.push_back(spec("NUMBERS", KeyType::numeric, 8, numbers, 50000));
-  tags.push_back(spec("TEXTS", KeyType::character, 14, texts, 120000));
-  tags.push_back(spec("LONGEST", KeyType::character, 240, longest, 3000));
-  tags.push_back(spec("FAR", KeyType::numeric, 8, far, max_recno(far)));
+  tags.push_back(tag_def("BLANKS", KeyType::character, 12, blanks, 2000));
+  tags.push_back(tag_def("NUMBERS", KeyType::numeric, 8, numbers, 50000));
+  tags.push_back(tag_def("TEXTS", KeyType::character, 14, texts, 120000));
+  tags.push_back(tag_def("LONGEST", KeyType::character, 240, longest, 3000));
+  tags.push_back(tag_def("FAR", KeyType::numeric, 8, far, max_recno(far)));
   ScratchDir dir;
   write_cdx(dir / "t.cdx", tags);
 
@@ -173,7 +173,7 @@ TEST(CdxWriter, TreesOfEveryShapeReadBack) {
 
 TEST(CdxWriter, HeaderFieldsAsTheFormatHasThem) {
   ScratchDir dir;
-  TagSpec a = spec("AMOUNT", KeyType::numeric, 8, {{testing::number_key(1), 1}}, 1);
+  TagPlan a = tag_def("AMOUNT", KeyType::numeric, 8, {{testing::number_key(1), 1}}, 1);
   a.definition.key_text = "amount";
   a.definition.for_text = "amount > 0";
   write_cdx(dir / "t.cdx", {a});
@@ -196,11 +196,11 @@ TEST(CdxWriter, HeaderFieldsAsTheFormatHasThem) {
 }
 
 TEST(CdxWriter, ManyTagsNeedADirectoryOfSeveralLevels) {
-  std::vector<TagSpec> tags;
+  std::vector<TagPlan> tags;
   for (int i = 0; i < 300; ++i) {
     char name[11];
     std::snprintf(name, sizeof name, "T%03d", (i * 37) % 300);
-    tags.push_back(spec(name, KeyType::character, 4, {{testing::text_key(name, 4), 1}}, 1));
+    tags.push_back(tag_def(name, KeyType::character, 4, {{testing::text_key(name, 4), 1}}, 1));
   }
   ScratchDir dir;
   write_cdx(dir / "t.cdx", tags, false);
@@ -217,7 +217,7 @@ TEST(CdxWriter, RefusesWhatTheFormatCannotHold) {
   CdxWriter writer(out, {"A"}, true);
   Entries none;
   ListKeys keys(none);
-  TagSpec t = spec("A", KeyType::character, 241, {}, 1);
+  TagPlan t = tag_def("A", KeyType::character, 241, {}, 1);
   EXPECT_THROW(writer.add_tag(t.definition, keys), std::invalid_argument);
   t.definition.key_length = 4;
   t.definition.key_text = std::string(600, 'x');
@@ -238,9 +238,9 @@ TEST(CdxWriter, PerlReaderAgrees) {
     dates.emplace_back(testing::date_key(r % 5 ? 2451545 + static_cast<std::int32_t>(r % 4000) : 0),
                        r);
   }
-  std::vector<TagSpec> tags = {spec("TEXTS", KeyType::character, 12, texts, 20000),
-                               spec("NUMBERS", KeyType::numeric, 8, numbers, 20000),
-                               spec("DATES", KeyType::date, 8, dates, 20000)};
+  std::vector<TagPlan> tags = {tag_def("TEXTS", KeyType::character, 12, texts, 20000),
+                               tag_def("NUMBERS", KeyType::numeric, 8, numbers, 20000),
+                               tag_def("DATES", KeyType::date, 8, dates, 20000)};
   ScratchDir dir;
   write_cdx(dir / "t.cdx", tags);
   bool available = false;
