@@ -24,7 +24,10 @@ const Command commands[] = {
 int run_command(const std::string& name, const Args& args, std::ostream& out, std::ostream& err) {
   for (const auto& c : commands)
     if (name == c.name) return c.run(args, out, err);
-  err << "kaveld: unknown command '" << name << "'\nusage:\n";
+  if (name.empty())
+    err << "kaveld: a command is needed\nusage:\n";
+  else
+    err << "kaveld: unknown command '" << name << "'\nusage:\n";
   for (const auto& c : commands) err << "  " << c.usage << '\n';
   return 2;
 }
