@@ -28,6 +28,7 @@ WORK=${BENCH_WORK:-$(mktemp -d /tmp/kaveld-bench.XXXXXX)}
 mkdir -p "$WORK/log" "$WORK/out"
 export LC_ALL=C
 
+"$ROOT/scripts/install-deps" --bench
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DKAVELD_TESTS=OFF >/dev/null
 cmake --build "$BUILD" -j "$(nproc)" >/dev/null
 BIN=$BUILD/bench
