@@ -1,0 +1,70 @@
+// An open output target: a file, a device, or a command that receives the bytes on its
+// standard input. Bytes pass unchanged. They are collected and sent in blocks; close()
+// sends the rest and, for a command, waits for it to end.
+//
+// Every fault raises OutputError: a target that cannot be opened, a write that fails (a
+// full disk, a command that stopped reading: the write reports EPIPE whether SIGPIPE is
+// ignored or not, since the signal is held back around each write), a command that ends
+// with a failure status or without reading all it was sent. After a fault the writer
+// stays failed: each further write raises the same error, and close() only tidies up.
+//
+// A command runs as /bin/sh -c TEXT in the current directory, with SIGPIPE and the other
+// signals a terminal program may ignore back at their defaults; its standard output and
+// error go to an unnamed temporary file whose last line is quoted when it fails, so
+// nothing it says lands on the screen.
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/output/port_settings.h"
+
+namespace kaveld::platform {
+
+class TargetWriter {
+ public:
+  enum class FileMode { append, replace };
+
+  // Opens a port's target (bytes are added to the end of a file target).
+  static std::unique_ptr<TargetWriter> open(const PortTarget& target);
+  // Creates or opens a file; `name` is how messages call it.
+  static std::unique_ptr<TargetWriter> open_file(const std::string& path, FileMode mode,
+                                                 std::string name);
+
+  // Closes without reporting (call close() to hear of a fault).
+  ~TargetWriter();
+  TargetWriter(const TargetWriter&) = delete;
+  TargetWriter& operator=(const TargetWriter&) = delete;
+
+  void write(std::string_view bytes);
+  // Sends what is collected now.
+  void flush();
+  // Sends the rest, closes, and waits for a command. Closing twice does nothing.
+  void close();
+
+  const std::string& name() const { return name_; }
+  bool failed() const { return !failure_.empty(); }
+
+ private:
+  TargetWriter(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+  static std::unique_ptr<TargetWriter> start_command(const PortTarget& target);
+
+  void send(std::string_view bytes);
+  [[noreturn]] void fail(std::string problem);
+  // Closes the descriptors and waits for the command; returns its problem, if any
+  // (bytes it left unread count only when `count_unread`).
+  std::string finish(bool count_unread);
+  std::string command_output() const;
+
+  int fd_ = -1;
+  pid_t child_ = -1;
+  int child_output_ = -1;
+  std::string buffer_;
+  std::string name_;
+  std::string failure_;
+};
+
+}  // namespace kaveld::platform
