@@ -13,6 +13,10 @@
 
 namespace kaveld::platform {
 
+// DISPBOX's frames 1 and 2: single and double lines, top-left corner first, clockwise.
+inline constexpr std::string_view frame_single = "\xDA\xC4\xBF\xB3\xD9\xC4\xC0\xB3";
+inline constexpr std::string_view frame_double = "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA";
+
 class Console {
  public:
   Console(Backend& backend);
@@ -48,6 +52,9 @@ class Console {
   void dispbox(int top, int left, int bottom, int right, std::string_view frame);
   void dispbox(int top, int left, int bottom, int right, std::string_view frame,
                std::string_view color);
+  // DISPBOX with a frame number: 2 double lines, any other number single lines.
+  void dispbox(int top, int left, int bottom, int right, int frame);
+  void dispbox(int top, int left, int bottom, int right, int frame, std::string_view color);
   // SAVESCREEN / RESTSCREEN: 2 bytes per cell, character then attribute, row by row.
   std::string savescreen(int top, int left, int bottom, int right) const {
     return screen_.save(top, left, bottom, right);
@@ -55,8 +62,17 @@ class Console {
   void restscreen(int top, int left, int bottom, int right, std::string_view cells) {
     screen_.restore(top, left, bottom, right, cells);
   }
+  // Without coordinates: the whole screen.
+  std::string savescreen() const { return screen_.save(0, 0, Screen::max_row, Screen::max_col); }
+  void restscreen(std::string_view cells) {
+    screen_.restore(0, 0, Screen::max_row, Screen::max_col, cells);
+  }
   // SETCURSOR(0|1); returns the previous state.
   bool setcursor(bool on);
+
+  // CR LF on the screen: the cursor to column 0 of the next row; on the last row the
+  // screen scrolls up a line instead.
+  void new_line();
 
   // __WAIT: "Press any key to continue..." on a new line, then a wait-state key read.
   int wait_any_key(std::string_view prompt = "Press any key to continue...");

@@ -17,6 +17,7 @@ inline constexpr int backspace = 8;   // Ctrl+H
 inline constexpr int tab = 9;         // Ctrl+I
 inline constexpr int ctrl_enter = 10;
 inline constexpr int enter = 13;
+inline constexpr int pgup = 18;  // Ctrl+R
 inline constexpr int left = 19;  // Ctrl+S
 inline constexpr int ctrl_t = 20;
 inline constexpr int ctrl_u = 21;
