@@ -82,16 +82,20 @@ int HeadlessBackend::read_key(KeyWait how, double seconds) {
       throw ScriptEnded{};
     }
     const ScriptEntry& entry = script_.entries[next_];
+    if (entry.kind == ScriptEntry::Kind::timeout && how != KeyWait::timed) {
+      // The wait outlasts every repeat of the {TIMEOUT} at once.
+      clock_ += untimed_wait_passes * (entry.count - used_);
+      ++next_;
+      used_ = 0;
+      continue;
+    }
     if (++used_ >= entry.count) {
       ++next_;
       used_ = 0;
     }
     if (entry.kind == ScriptEntry::Kind::key) return entry.code;
-    if (how == KeyWait::timed) {
-      clock_ += seconds;
-      return 0;
-    }
-    clock_ += untimed_wait_passes;
+    clock_ += seconds;
+    return 0;
   }
 }
 

@@ -6,8 +6,9 @@
 // - A poll (INKEY()) takes the next entry only when it is a key written with "!"; while
 //   the next entry is any other, the poll sees no key and nothing is used up.
 // - {TIMEOUT} ends a timed wait with no key, the clock moving on by the wait's time. A
-//   wait without a time limit outlasts it: the {TIMEOUT} is used up, the clock moves on a
-//   minute and the wait goes on with the entry after it.
+//   wait without a time limit outlasts it: the {TIMEOUT} (all its repeats) is used up,
+//   the clock moves on a minute for each, and the wait goes on with the entry after it.
+//   (A wait without a limit cannot time out; the run goes on rather than stopping.)
 // - {DUMP} entries are written (to the dump) by the read that takes the entry after
 //   them, so the dump shows the screen the program stands on when it asks for that key.
 // - When the script is used up and a read waits, the screen is dumped once more (unless

@@ -182,6 +182,8 @@ class Parser {
                std::string(c < 0x80 ? std::string(1, static_cast<char>(c)) : shown(c)) +
                " in quotes (only \\\" and \\\\ are escapes)");
       }
+      if (c < 0x20)
+        fail(shown(c) + " cannot be typed as a character (write the key by its {NAME})");
       const auto byte = unicode_to_cp437(c);
       if (!byte) fail(shown(c) + " is not a code page 437 character");
       if (*byte < 0x20)
