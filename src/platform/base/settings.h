@@ -1,5 +1,9 @@
 // The run-time settings every layer reads (numbered as the system numbers them).
 // Owned by the runtime context; the defaults are those the system runs with.
+// The screen layer's settings are kept by what they govern, which the runtime context
+// also owns: type-ahead (14) by the keyboard; console (17), alternate (18, 19), device
+// (20), printer echo (23) and printer port (24) by the output router; insert (29) and
+// the status line (32) by the forms' read state.
 #pragma once
 
 #include <string>
