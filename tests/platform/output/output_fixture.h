@@ -1,6 +1,6 @@
 // What the output tests share: a scratch folder that is the current directory while a
 // test runs, settings and environment that say nothing about printer ports unless the
-// test sets them, and a console on a backend that never waits.
+// test sets them, and a console on the headless backend (the tests read no keys).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,20 +12,10 @@
 
 #include "platform/output/output_router.h"
 #include "platform/screen/console.h"
+#include "platform/screen/headless_backend.h"
 #include "support/test_support.h"
 
 namespace kaveld::testing {
-
-// A backend for output tests: nothing to present, no keys, no time.
-class QuietBackend : public platform::Backend {
- public:
-  void present(const platform::Screen&) override {}
-  int read_key(platform::KeyWait, double) override { return 0; }
-  void tone(double, double) override {}
-  double now() override { return 0; }
-  void pause(double) override {}
-  bool animates() const override { return false; }
-};
 
 class OutputTest : public ::testing::Test {
  protected:
@@ -40,7 +30,7 @@ class OutputTest : public ::testing::Test {
   std::string file(const std::string& name) const { return read_file(dir_ / name); }
 
   ScratchDir dir_;
-  QuietBackend backend_;
+  platform::HeadlessBackend backend_{""};
   platform::Console console_{backend_};
   platform::OutputRouter out_{console_};
 
