@@ -1,6 +1,7 @@
 #include "app/commands.h"
 
 #include <ostream>
+#include <vector>
 
 namespace kaveld::app {
 
@@ -19,16 +20,34 @@ const Command commands[] = {
     {"index", cmd_index, "kaveld index TABLE TAG KEY [--for CONDITION]"},
 };
 
+const std::vector<ScreenCommand> screen_commands = {};
+
 }  // namespace
+
+const ScreenCommand* find_screen_command(const std::string& name) {
+  for (const auto& c : screen_commands)
+    if (name == c.name) return &c;
+  return nullptr;
+}
+
+void print_usage(std::ostream& err) {
+  err << "usage:\n";
+  for (const auto& c : commands) err << "  " << c.usage << '\n';
+  for (const auto& c : screen_commands) err << "  " << c.usage << '\n';
+  err << "options before the command:\n"
+         "  --dir DIR      work in the directory DIR\n"
+         "  --keys SCRIPT  run a screen program headless, typing the key script SCRIPT\n"
+         "  --dump FILE    with --keys: write the screen dumps to FILE (else to standard output)\n";
+}
 
 int run_command(const std::string& name, const Args& args, std::ostream& out, std::ostream& err) {
   for (const auto& c : commands)
     if (name == c.name) return c.run(args, out, err);
   if (name.empty())
-    err << "kaveld: a command is needed\nusage:\n";
+    err << "kaveld: a command is needed\n";
   else
-    err << "kaveld: unknown command '" << name << "'\nusage:\n";
-  for (const auto& c : commands) err << "  " << c.usage << '\n';
+    err << "kaveld: unknown command '" << name << "'\n";
+  print_usage(err);
   return 2;
 }
 

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace kaveld::platform {
+class Runtime;
+}
+
 namespace kaveld::app {
 
 using Args = std::vector<std::string>;
@@ -18,5 +22,22 @@ int cmd_index(const Args& args, std::ostream& out, std::ostream& err);
 
 // Looks the command word up and runs it; 2 with a usage message for an unknown one.
 int run_command(const std::string& name, const Args& args, std::ostream& out, std::ostream& err);
+
+// Screen programs: each runs in a runtime context, on the terminal or headless (see
+// screen_session.h), and returns the exit status; messages that are not screens go to err.
+struct ScreenCommand {
+  const char* name;
+  int (*run)(platform::Runtime& runtime, const Args& args, std::ostream& err);
+  const char* usage;
+};
+// The screen program of that name, or null.
+const ScreenCommand* find_screen_command(const std::string& name);
+
+// The usage of every command and of the options before the command word.
+void print_usage(std::ostream& err);
+
+// The whole command line after the program's name: the options (--keys SCRIPT,
+// --dump FILE, --dir DIR), the command word and its arguments.
+int run_command_line(const Args& words, std::ostream& out, std::ostream& err);
 
 }  // namespace kaveld::app

@@ -1,4 +1,5 @@
-// kaveld: start-up. With a command word the program runs that batch command and ends.
+// kaveld: start-up. The command line names a batch command or a screen program, with the
+// options before it (commands.h).
 #include <iostream>
 #include <string>
 #include <vector>
@@ -7,11 +8,8 @@
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
-  if (argc < 2) {
-    return kaveld::app::run_command("", {}, std::cout, std::cerr);
-  }
-  std::vector<std::string> args(argv + 2, argv + argc);
-  int status = kaveld::app::run_command(argv[1], args, std::cout, std::cerr);
+  const std::vector<std::string> words(argv + 1, argv + argc);
+  const int status = kaveld::app::run_command_line(words, std::cout, std::cerr);
   std::cout.flush();
   return status;
 }

@@ -1,0 +1,91 @@
+// The command line: `kaveld [--keys SCRIPT [--dump FILE]] [--dir DIR] COMMAND ARGS...`.
+// The options stand before the command word; what follows it belongs to the command. A
+// screen program runs in a session (screen_session.h); a batch command runs as before,
+// in DIR when given, and refuses --keys and --dump, which only screens have use for.
+#include <algorithm>
+#include <optional>
+#include <ostream>
+#include <string_view>
+
+#include "app/commands.h"
+#include "app/screen_session.h"
+
+namespace kaveld::app {
+
+namespace {
+
+struct Option {
+  std::string_view name;
+  std::string SessionOptions::*value;
+};
+
+constexpr Option options_known[] = {
+    {"--keys", &SessionOptions::keys},
+    {"--dump", &SessionOptions::dump},
+    {"--dir", &SessionOptions::dir},
+};
+
+// Reads the options, "--name VALUE" or "--name=VALUE", up to the command word; the
+// index of that word, or nullopt (with a message) for options not understood.
+std::optional<std::size_t> parse_options(const Args& words, SessionOptions& options,
+                                         std::ostream& err) {
+  std::size_t i = 0;
+  for (; i < words.size() && words[i].size() > 1 && words[i][0] == '-'; ++i) {
+    const std::string& word = words[i];
+    const auto equals = word.find('=');
+    const std::string_view name = std::string_view(word).substr(0, equals);
+    const Option* option = nullptr;
+    for (const auto& o : options_known)
+      if (o.name == name) option = &o;
+    if (!option) {
+      err << "kaveld: unknown option '" << word << "'\n";
+      return std::nullopt;
+    }
+    std::string value;
+    if (equals != std::string::npos) {
+      value = word.substr(equals + 1);
+    } else if (i + 1 < words.size()) {
+      value = words[++i];
+    }
+    if (value.empty()) {
+      err << "kaveld: " << name << " needs a value\n";
+      return std::nullopt;
+    }
+    options.*(option->value) = value;
+  }
+  if (!options.dump.empty() && options.keys.empty()) {
+    err << "kaveld: --dump needs --keys (screens are dumped only headless)\n";
+    return std::nullopt;
+  }
+  return i;
+}
+
+}  // namespace
+
+int run_command_line(const Args& words, std::ostream& out, std::ostream& err) {
+  SessionOptions options;
+  const auto at = parse_options(words, options, err);
+  if (!at) {
+    print_usage(err);
+    return 2;
+  }
+  const std::string name = *at < words.size() ? words[*at] : std::string();
+  const Args args(words.begin() + static_cast<std::ptrdiff_t>(std::min(*at + 1, words.size())),
+                  words.end());
+  if (name.empty()) return run_command(name, args, out, err);
+  if (const ScreenCommand* screen = find_screen_command(name))
+    return run_screen_program(options, screen->run, args, out, err);
+  if (!options.keys.empty()) {
+    err << "kaveld: --keys is for screen programs; '" << name << "' is not one\n";
+    print_usage(err);
+    return 2;
+  }
+  ScopedDirectory directory(options.dir);
+  if (!directory.entered()) {
+    err << "kaveld: " << directory.problem() << '\n';
+    return 2;
+  }
+  return run_command(name, args, out, err);
+}
+
+}  // namespace kaveld::app
