@@ -4,13 +4,14 @@
 // It owns, in the order they are built (and destroyed in reverse, so the backend, which
 // restores the terminal, goes last):
 //   the backend (terminal or headless), the console (screen model, colours, keyboard),
-//   the output router, the settings, the work areas, the memory variables, the
-//   expression context over those three with the runtime's evaluation error handler.
+//   the output router, the forms' read state, the settings, the work areas, the memory
+//   variables, the expression context over those three with the runtime's evaluation
+//   error handler.
 // Each table opened in the work areas gets its compound index attached.
 //
 // The screen layer's numbered settings live with what they govern: type-ahead (14) in
 // keyboard(); console (17), alternate (18, 19), device (20), printer echo (23) and port
-// (24) in output().
+// (24) in output(); insert (29) and the status line (32) in read_state().
 #pragma once
 
 #include <memory>
@@ -22,6 +23,7 @@
 #include "platform/output/output_router.h"
 #include "platform/screen/backend.h"
 #include "platform/screen/console.h"
+#include "platform/screen/forms.h"
 #include "platform/tables/work_areas.h"
 
 namespace kaveld::platform {
@@ -38,6 +40,8 @@ class Runtime {
   Screen& screen() { return console_.screen(); }
   Keyboard& keyboard() { return console_.keyboard(); }
   OutputRouter& output() { return output_; }
+  // What READMODAL reads and leaves: insert mode, READEXIT(), UPDATED(), ...
+  ReadState& read_state() { return read_state_; }
   Settings& settings() { return settings_; }
   WorkAreas& areas() { return areas_; }
   MemoryVariables& variables() { return variables_; }
@@ -50,6 +54,7 @@ class Runtime {
   std::unique_ptr<Backend> backend_;
   Console console_;
   OutputRouter output_;
+  ReadState read_state_;
   Settings settings_;
   WorkAreas areas_;
   MemoryVariables variables_;

@@ -7,9 +7,11 @@
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/expr/expression.h"
 #include "platform/index/area_index.h"
+#include "platform/screen/forms.h"
 #include "platform/screen/headless_backend.h"
 #include "platform/screen/keys.h"
 #include "support/test_support.h"
@@ -79,6 +81,16 @@ TEST(Runtime, OutputGoesThroughTheRoutersConsole) {
   auto rt = headless("");
   rt->output().qqout("abc");
   EXPECT_EQ(rt->screen().row_text(0).substr(0, 3), "abc");
+}
+
+TEST(Runtime, FormsReadWithItsReadState) {
+  auto rt = headless("\"X\" {ENTER}");
+  std::string name = "abc";
+  std::vector<Get> gets{get_field(3, 5, name)};
+  readinsert(rt->read_state(), true);
+  readmodal(rt->console(), rt->settings(), rt->read_state(), gets);
+  EXPECT_EQ(name, "Xab");
+  EXPECT_TRUE(rt->read_state().updated);
 }
 
 TEST(Runtime, NeedsABackend) {
