@@ -49,7 +49,9 @@ class Keyboard {
   void push(int code);
   void clear() { queued_.clear(); }
 
-  // Setting 14: the buffer's size, 0..4096; setting it empties the buffer.
+  // Setting 14: the buffer's size, 0..4096; setting it empties the buffer. 0 suspends
+  // polling: INKEY() and NEXTKEY() then see only keys the program queued. Keys typed
+  // ahead wait in the backend (the terminal's input), so none is dropped for want of room.
   void set_typeahead(int size);
   int typeahead() const { return typeahead_; }
 
