@@ -1,4 +1,5 @@
-// The command line: `kaveld [--keys SCRIPT [--dump FILE]] [--dir DIR] COMMAND ARGS...`.
+// The command line: `kaveld [--keys SCRIPT [--dump FILE]] [--dir DIR] [--blink=MODE] COMMAND
+// ARGS...`.
 // The options stand before the command word; what follows it belongs to the command. A
 // screen program runs in a session (screen_session.h); a batch command runs as before,
 // in DIR when given, and refuses --keys and --dump, which only screens have use for.
@@ -9,6 +10,7 @@
 
 #include "app/commands.h"
 #include "app/screen_session.h"
+#include "platform/terminal/terminal_backend.h"
 
 namespace kaveld::app {
 
@@ -23,6 +25,7 @@ constexpr Option options_known[] = {
     {"--keys", &SessionOptions::keys},
     {"--dump", &SessionOptions::dump},
     {"--dir", &SessionOptions::dir},
+    {"--blink", &SessionOptions::blink},
 };
 
 // Reads the options, "--name VALUE" or "--name=VALUE", up to the command word; the
@@ -52,6 +55,10 @@ std::optional<std::size_t> parse_options(const Args& words, SessionOptions& opti
       return std::nullopt;
     }
     options.*(option->value) = value;
+  }
+  if (!options.blink.empty() && !platform::parse_blink_mode(options.blink)) {
+    err << "kaveld: --blink takes terminal, soft or off, not '" << options.blink << "'\n";
+    return std::nullopt;
   }
   if (!options.dump.empty() && options.keys.empty()) {
     err << "kaveld: --dump needs --keys (screens are dumped only headless)\n";

@@ -9,6 +9,7 @@
 #include "platform/base/file_error.h"
 #include "platform/screen/headless_backend.h"
 #include "platform/screen/key_script.h"
+#include "platform/terminal/terminal_backend.h"
 
 namespace kaveld::app {
 
@@ -18,9 +19,15 @@ namespace {
 std::unique_ptr<platform::Backend> open_backend(const SessionOptions& options, std::ostream& out,
                                                 std::ostream& err, int& status) {
   if (options.keys.empty()) {
-    err << "kaveld: no terminal backend in this build; run headless with --keys SCRIPT\n";
-    status = 1;
-    return nullptr;
+    try {
+      platform::TerminalOptions terminal;
+      if (auto blink = platform::parse_blink_mode(options.blink)) terminal.blink = *blink;
+      return platform::open_terminal(terminal);
+    } catch (const platform::TerminalError& e) {
+      err << "kaveld: " << e.what() << '\n';
+      status = 1;
+      return nullptr;
+    }
   }
   try {
     platform::KeyScript script = platform::read_key_script(options.keys);

@@ -20,9 +20,10 @@
 namespace kaveld::app {
 
 struct SessionOptions {
-  std::string keys;  // the key script; empty: the terminal
-  std::string dump;  // the dump file (headless only); empty: standard output
-  std::string dir;   // the directory to run in; empty: the current one
+  std::string keys;   // the key script; empty: the terminal
+  std::string dump;   // the dump file (headless only); empty: standard output
+  std::string dir;    // the directory to run in; empty: the current one
+  std::string blink;  // --blink=terminal|soft|off, for the terminal; empty: terminal
 };
 
 // A screen program: draws through the runtime's console and reads its keyboard; messages

@@ -431,7 +431,7 @@ std::optional<BlinkMode> parse_blink_mode(std::string_view text) {
 
 std::unique_ptr<Backend> open_terminal(const TerminalOptions& options) {
   if (options.require_terminal && (!::isatty(options.input_fd) || !::isatty(options.output_fd)))
-    throw TerminalError("kaveld needs an interactive terminal on standard input and output");
+    throw TerminalError("an interactive terminal is needed on standard input and output");
   return std::make_unique<TerminalBackend>(options);
 }
 
