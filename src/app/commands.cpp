@@ -20,7 +20,9 @@ const Command commands[] = {
     {"index", cmd_index, "kaveld index TABLE TAG KEY [--for CONDITION]"},
 };
 
-const std::vector<ScreenCommand> screen_commands = {};
+const std::vector<ScreenCommand> screen_commands = {
+    {"toolkit", cmd_toolkit, "kaveld [--keys SCRIPT [--dump FILE]] toolkit"},
+};
 
 }  // namespace
 

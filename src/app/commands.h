@@ -30,6 +30,8 @@ struct ScreenCommand {
   int (*run)(platform::Runtime& runtime, const Args& args, std::ostream& err);
   const char* usage;
 };
+// kaveld toolkit: the screen toolkit's demonstration (a window and a yes/no prompt).
+int cmd_toolkit(platform::Runtime& runtime, const Args& args, std::ostream& err);
 // The screen program of that name, or null.
 const ScreenCommand* find_screen_command(const std::string& name);
 

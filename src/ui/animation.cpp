@@ -45,17 +45,23 @@ void paint_ring(Screen& screen, int top, int left, int bottom, int right, int at
 
 }  // namespace
 
+Window explosion_window(Window w) {
+  w = {arg16(w.top), arg16(w.left), arg16(w.bottom), arg16(w.right)};
+  if (w.top > Screen::max_row) w.top = 0;
+  if (w.left > Screen::max_col) w.left = 0;
+  if (w.bottom > Screen::max_row || w.bottom < w.top) w.bottom = Screen::max_row;
+  if (w.right > Screen::max_col || w.right < w.left) w.right = Screen::max_col;
+  return w;
+}
+
 void xbxx(Console& console, int top, int left, int bottom, int right, int attr, int shadow_position,
           int shadow_attr, std::string_view frame, int delay) {
-  top = arg16(top);
-  left = arg16(left);
-  bottom = arg16(bottom);
-  right = arg16(right);
+  const Window w = explosion_window({top, left, bottom, right});
+  top = w.top;
+  left = w.left;
+  bottom = w.bottom;
+  right = w.right;
   delay = std::max(arg16(delay), 0);
-  if (top > Screen::max_row) top = 0;
-  if (left > Screen::max_col) left = 0;
-  if (bottom > Screen::max_row || bottom < top) bottom = Screen::max_row;
-  if (right > Screen::max_col || right < left) right = Screen::max_col;
 
   Screen& screen = console.screen();
   const std::uint8_t fill = frame_chars(frame)[8];

@@ -22,9 +22,15 @@ inline constexpr double explosion_turn = 0.0015;
 // cell of a column, a counting step lasting this long.
 inline constexpr double counting_step = 0.000004;
 
-// XBXX: the window of BXX, opened with the exploding animation. A top above 24 or a left
-// above 79 becomes 0; a bottom above 24 or below the top becomes 24, a right above 79 or
-// left of the left becomes 79. A negative delay counts as 0.
+// The window XBXX draws for the one asked: a top above 24 or a left above 79 becomes 0; a
+// bottom above 24 or below the top becomes 24, a right above 79 or left of the left 79.
+struct Window {
+  int top, left, bottom, right;
+};
+Window explosion_window(Window asked);
+
+// XBXX: the window of BXX (held to the screen as explosion_window says), opened with the
+// exploding animation. A negative delay counts as 0.
 void xbxx(platform::Console& console, int top, int left, int bottom, int right, int attr,
           int shadow_position, int shadow_attr, std::string_view frame, int delay);
 

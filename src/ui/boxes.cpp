@@ -19,13 +19,9 @@ constexpr std::size_t handle_cells_at = 38;  // after the colour and the four nu
 constexpr int makebox_delay = 50;
 constexpr int unbox_delay = 20;
 
-struct Region {
-  int top, left, bottom, right;
-};
-
 // The window plus the side its shadow falls on, held to the screen.
-Region saved_region(int top, int left, int bottom, int right, int position) {
-  Region r{top, left, bottom, right};
+Window saved_region(int top, int left, int bottom, int right, int position) {
+  Window r{top, left, bottom, right};
   switch (position) {
     case shadow::lower_left:
       r = {top, left - 1, bottom + 1, right};
@@ -79,44 +75,36 @@ std::string Toolkit::makebox(int top, int left, int bottom, int right,
                              std::optional<int> position) {
   initsup();
   const int shadow_at = position.value_or(settings_.c_shadpos);
-  top = arg16(top);
-  left = arg16(left);
-  bottom = arg16(bottom);
-  right = arg16(right);
   // The explosion moves a window reaching past the screen's bottom or right edge (and
   // one turned inside out); the saved region follows the window it actually draws.
-  if (settings_.c_xplode) {
-    if (top > Screen::max_row) top = 0;
-    if (left > Screen::max_col) left = 0;
-    if (bottom > Screen::max_row || bottom < top) bottom = Screen::max_row;
-    if (right > Screen::max_col || right < left) right = Screen::max_col;
-  }
-  const Region r = saved_region(top, left, bottom, right, shadow_at);
+  Window w{arg16(top), arg16(left), arg16(bottom), arg16(right)};
+  if (settings_.c_xplode) w = explosion_window(w);
+  const Window r = saved_region(w.top, w.left, w.bottom, w.right, shadow_at);
 
-  std::string handle;
-  std::string cells = console_.savescreen(r.top, r.left, r.bottom, r.right);
   const std::string color = box_color ? std::string(*box_color) : console_.setcolor();
-  handle = addspace(console_.setcolor(color), static_cast<int>(handle_color_width));
+  std::string handle = addspace(console_.setcolor(color), static_cast<int>(handle_color_width));
   append_two_digits(handle, r.top);
   append_two_digits(handle, r.left);
   append_two_digits(handle, r.bottom);
   append_two_digits(handle, r.right);
-  handle += cells;
+  handle += console_.savescreen(r.top, r.left, r.bottom, r.right);
 
   const int attr = standard(console_.colors());
   if (settings_.c_xplode)
-    xbxx(console_, top, left, bottom, right, attr, shadow_at, settings_.c_shadatt,
+    xbxx(console_, w.top, w.left, w.bottom, w.right, attr, shadow_at, settings_.c_shadatt,
          settings_.c_frame, makebox_delay);
   else
-    bxx(console_.screen(), top, left, bottom, right, attr, shadow_at, settings_.c_shadatt,
+    bxx(console_.screen(), w.top, w.left, w.bottom, w.right, attr, shadow_at, settings_.c_shadatt,
         settings_.c_frame);
   return handle;
 }
 
 void Toolkit::unbox(std::string_view handle) {
   initsup();
-  const int top = two_digits(handle, 30), left = two_digits(handle, 32);
-  const int bottom = two_digits(handle, 34), right = two_digits(handle, 36);
+  const int top = two_digits(handle, handle_color_width);
+  const int left = two_digits(handle, handle_color_width + 2);
+  const int bottom = two_digits(handle, handle_color_width + 4);
+  const int right = two_digits(handle, handle_color_width + 6);
   std::string color(handle.substr(0, std::min(handle.size(), handle_color_width)));
   color.erase(color.find_last_not_of(' ') + 1);
   const std::string_view cells =
