@@ -1,0 +1,42 @@
+// A screen for the real-terminal key tests: shows the code of every key the terminal
+// backend reads, until "q"; then writes the codes, blank-separated, to the file named on
+// the command line.
+//
+//   terminal_keys OUTPUT [--blink=MODE]
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "platform/screen/screen.h"
+#include "platform/terminal/terminal_backend.h"
+
+using namespace kaveld::platform;
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: terminal_keys OUTPUT\n";
+    return 2;
+  }
+  std::string codes;
+  try {
+    auto backend = open_terminal(TerminalOptions{});
+    Screen screen;
+    screen.write(0, 0, "Keys (q ends):", 0x1E);
+    for (;;) {
+      const std::string shown = codes.substr(codes.size() > 80 * 20 ? codes.size() - 80 * 20 : 0);
+      for (std::size_t i = 0; i < shown.size(); i += Screen::cols)
+        screen.write(2 + static_cast<int>(i / Screen::cols), 0, shown.substr(i, Screen::cols),
+                     0x07);
+      backend->present(screen);
+      const int key = backend->read_key(KeyWait::forever, 0);
+      if (key == 'q') break;
+      codes += (codes.empty() ? "" : " ") + std::to_string(key);
+    }
+  } catch (const TerminalError& e) {
+    std::cerr << "terminal_keys: " << e.what() << '\n';
+    return 1;
+  }
+  std::ofstream(argv[1]) << codes << '\n';
+  return 0;
+}
