@@ -40,6 +40,15 @@ int yes_no_program(platform::Runtime& rt, const Args&, std::ostream&) {
   }
 }
 
+SessionOptions headless_options(const std::string& keys, const std::string& dump,
+                                const std::string& dir) {
+  SessionOptions o;
+  o.keys = keys;
+  o.dump = dump;
+  o.dir = dir;
+  return o;
+}
+
 Outcome session(const SessionOptions& options, const ScreenProgram& program = yes_no_program) {
   std::ostringstream out, err;
   const int status = run_screen_program(options, program, {}, out, err);
@@ -55,16 +64,16 @@ struct SessionTest : ::testing::Test {
 };
 
 TEST_F(SessionTest, TheProgramsStatusWhenItEndsBeforeTheScript) {
-  const Outcome o = session({script("\"x\" {ENTER} \"y\" {F10}"), "", ""});
+  const Outcome o = session(headless_options(script("\"x\" {ENTER} \"y\" {F10}"), "", ""));
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.err, "");
-  EXPECT_EQ(session({script("\"n\""), "", ""}).status, 1);
+  EXPECT_EQ(session(headless_options(script("\"n\""), "", "")).status, 1);
 }
 
 TEST_F(SessionTest, AUsedUpScriptDumpsTheScreenAndEndsWithStatusThree) {
   const std::string dump = (dir / "screens.txt").string();
-  const Outcome o = session({script("{DUMP} \"?\""), dump, ""});
+  const Outcome o = session(headless_options(script("{DUMP} \"?\""), dump, ""));
   EXPECT_EQ(o.status, 3);
   EXPECT_EQ(o.err, "");
   const std::string text = testing::read_file(dump);
@@ -83,14 +92,14 @@ TEST_F(SessionTest, AUsedUpScriptDumpsTheScreenAndEndsWithStatusThree) {
 }
 
 TEST_F(SessionTest, WithoutADumpFileTheScreensGoToStandardOutput) {
-  const Outcome o = session({script(""), "", ""});
+  const Outcome o = session(headless_options(script(""), "", ""));
   EXPECT_EQ(o.status, 3);
   EXPECT_EQ(o.out.find("--- screen 1 ---\n"), 0u);
 }
 
 TEST_F(SessionTest, AMalformedScriptIsRefusedBeforeTheProgramRuns) {
   bool ran = false;
-  const Outcome o = session({script("\"a\"\n{ENTR}\n"), "", ""},
+  const Outcome o = session(headless_options(script("\"a\"\n{ENTR}\n"), "", ""),
                             [&](platform::Runtime&, const Args&, std::ostream&) {
                               ran = true;
                               return 0;
@@ -101,11 +110,11 @@ TEST_F(SessionTest, AMalformedScriptIsRefusedBeforeTheProgramRuns) {
 }
 
 TEST_F(SessionTest, AMissingScriptOrAnUnwritableDumpIsRefused) {
-  Outcome o = session({(dir / "none.keys").string(), "", ""});
+  Outcome o = session(headless_options((dir / "none.keys").string(), "", ""));
   EXPECT_EQ(o.status, 2);
   EXPECT_EQ(o.err, "kaveld: " + (dir / "none.keys").string() +
                        ": cannot read the key script: No such file or directory\n");
-  o = session({script(""), (dir / "no" / "d.txt").string(), ""});
+  o = session(headless_options(script(""), (dir / "no" / "d.txt").string(), ""));
   EXPECT_EQ(o.status, 2);
   EXPECT_EQ(o.err, "kaveld: " + (dir / "no" / "d.txt").string() +
                        ": cannot write the screen dump: No such file or directory\n");
@@ -115,7 +124,7 @@ TEST_F(SessionTest, TheProgramRunsInTheDirectoryGivenAndTheOldOneComesBack) {
   std::filesystem::create_directory(dir / "work");
   const auto before = std::filesystem::current_path();
   std::filesystem::path seen;
-  const Outcome o = session({script(""), "", (dir / "work").string()},
+  const Outcome o = session(headless_options(script(""), "", (dir / "work").string()),
                             [&](platform::Runtime&, const Args&, std::ostream&) {
                               seen = std::filesystem::current_path();
                               return 0;
@@ -123,19 +132,30 @@ TEST_F(SessionTest, TheProgramRunsInTheDirectoryGivenAndTheOldOneComesBack) {
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(seen, std::filesystem::canonical(dir / "work"));
   EXPECT_EQ(std::filesystem::current_path(), before);
-  const Outcome bad = session({script(""), "", (dir / "nowhere").string()});
+  const Outcome bad = session(headless_options(script(""), "", (dir / "nowhere").string()));
   EXPECT_EQ(bad.status, 2);
   EXPECT_EQ(bad.err, "kaveld: " + (dir / "nowhere").string() +
                          ": cannot work in this directory: No such file or directory\n");
 }
 
 TEST_F(SessionTest, AFailingProgramIsReportedAfterTheScreenIsPutAway) {
-  const Outcome o =
-      session({script(""), "", ""}, [](platform::Runtime&, const Args&, std::ostream&) -> int {
-        throw std::runtime_error("REPORT.TXT: disk full");
-      });
+  const Outcome o = session(headless_options(script(""), "", ""),
+                            [](platform::Runtime&, const Args&, std::ostream&) -> int {
+                              throw std::runtime_error("REPORT.TXT: disk full");
+                            });
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "kaveld: REPORT.TXT: disk full\n");
+}
+
+TEST_F(SessionTest, TheProgramEndsWithTheSessionsStatus) {
+  std::string out;
+  script("{ENTR}");
+  EXPECT_EQ(testing::run_kaveld("--keys s.keys toolkit 2>/dev/null", out, dir.path()), 2);
+  EXPECT_EQ(out, "");
+  script("# nothing to type\n");
+  EXPECT_EQ(testing::run_kaveld("--keys s.keys toolkit", out, dir.path()), 3);
+  EXPECT_EQ(out.find("--- screen 1 ---\n"), 0u);
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 26);
 }
 
 Outcome command_line(const Args& words) {
