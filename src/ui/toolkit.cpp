@@ -2,6 +2,7 @@
 #include "ui/toolkit.h"
 
 #include <cmath>
+#include <vector>
 
 #include "platform/base/file_error.h"
 #include "platform/tables/files.h"

@@ -26,7 +26,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/screen/console.h"
 #include "ui/direct_video.h"

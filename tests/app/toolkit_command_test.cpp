@@ -41,12 +41,12 @@ std::vector<Screen> screens_of(const std::string& dump) {
   return screens;
 }
 
-struct Run {
+struct DemoRun {
   int status;
   std::vector<Screen> screens;
 };
 
-Run run_demo(const std::string& script) {
+DemoRun run_demo(const std::string& script) {
   kaveld::testing::ScratchDir dir;
   kaveld::testing::write_file(dir / "demo.keys", script);
   std::string out;
@@ -61,7 +61,7 @@ std::string at(const Screen& s, int row, int col, int width) {
 }
 
 TEST(ToolkitCommand, ShowsTheWindowAndThePromptAndEndsOnYes) {
-  const Run run = run_demo("{DUMP}{ENTER}");
+  const DemoRun run = run_demo("{DUMP}{ENTER}");
   EXPECT_EQ(run.status, 0);
   ASSERT_EQ(run.screens.size(), 1u);
   const Screen& s = run.screens[0];
@@ -83,7 +83,7 @@ TEST(ToolkitCommand, ShowsTheWindowAndThePromptAndEndsOnYes) {
 }
 
 TEST(ToolkitCommand, NoShowsTheMessageAndAsksAgain) {
-  const Run run =
+  const DemoRun run =
       run_demo("{RIGHT}{ENTER}{DUMP}{SPACE}{DUMP}{ESC}{DUMP}{ENTER}{DUMP}{LEFT}{ENTER}");
   EXPECT_EQ(run.status, 0);
   ASSERT_EQ(run.screens.size(), 4u);
@@ -103,7 +103,7 @@ TEST(ToolkitCommand, NoShowsTheMessageAndAsksAgain) {
 }
 
 TEST(ToolkitCommand, AScriptUsedUpWhileTheProgramWaitsEndsWithStatusThree) {
-  const Run run = run_demo("{RIGHT}{ENTER}");
+  const DemoRun run = run_demo("{RIGHT}{ENTER}");
   EXPECT_EQ(run.status, 3);
   ASSERT_EQ(run.screens.size(), 1u);
   EXPECT_EQ(at(run.screens[0], 9, 27, 26), "The demonstration goes on.");
