@@ -7,6 +7,7 @@
 
 #include "platform/screen/keys.h"
 #include "ui/recording_backend.h"
+#include "ui/system_services.h"
 #include "ui/toolkit.h"
 
 namespace kaveld::ui {
@@ -118,6 +119,16 @@ TEST_F(Prompts, HotKeysRunWhileThePromptWaits) {
   backend_.keys = {keys::f5, keys::enter};
   EXPECT_TRUE(toolkit_.messyn("Save ?"));
   EXPECT_EQ(ran, 1);
+}
+
+TEST_F(Prompts, F10BoundToKbdEscapeAnswersAsEscapeDoes) {
+  platform::Keyboard& keyboard = console_.keyboard();
+  keyboard.set_hotkey(keys::f10, [&](auto, int, auto) { kbd_escape(keyboard); });
+  backend_.keys = {keys::f10};
+  EXPECT_FALSE(toolkit_.messyn("Save ?"));
+  backend_.keys = {keys::f10};
+  EXPECT_TRUE(toolkit_.messny("Save ?"));
+  EXPECT_EQ(keyboard.lastkey(), keys::escape);
 }
 
 }  // namespace
