@@ -39,7 +39,9 @@ void print_usage(std::ostream& err) {
   err << "options before the command:\n"
          "  --dir DIR      work in the directory DIR\n"
          "  --keys SCRIPT  run a screen program headless, typing the key script SCRIPT\n"
-         "  --dump FILE    with --keys: write the screen dumps to FILE (else to standard output)\n";
+         "  --dump FILE    with --keys: write the screen dumps to FILE (else to standard output)\n"
+         "  --blink=MODE   on the terminal, blinking text: terminal (its own blink), soft\n"
+         "                 (redrawn by kaveld) or off (a bright background)\n";
 }
 
 int run_command(const std::string& name, const Args& args, std::ostream& out, std::ostream& err) {
