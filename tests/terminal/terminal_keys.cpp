@@ -1,11 +1,13 @@
 // A screen for the real-terminal key tests: shows the code of every key the terminal
 // backend reads, until "q"; then writes the codes, blank-separated, to the file named on
-// the command line.
+// the command line. Two keys test the ways out: "e" writes a line to standard error while
+// the screen is up, "t" throws an exception nothing catches.
 //
-//   terminal_keys OUTPUT [--blink=MODE]
+//   terminal_keys OUTPUT
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 
 #include "platform/screen/screen.h"
@@ -31,6 +33,8 @@ int main(int argc, char** argv) {
       backend->present(screen);
       const int key = backend->read_key(KeyWait::forever, 0);
       if (key == 'q') break;
+      if (key == 'e') std::cerr << "terminal_keys: written while the screen is up" << std::endl;
+      if (key == 't') throw std::logic_error("thrown past main");
       codes += (codes.empty() ? "" : " ") + std::to_string(key);
     }
   } catch (const TerminalError& e) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <ncurses.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -76,6 +77,7 @@ class TerminalBackend final : public Backend {
   bool soft_blinking() const { return blink_ == BlinkMode::soft && model_blinks_ && fits_; }
   Cell rendered(Cell cell) const;
   int decode(int result, wint_t wc);
+  bool input_gone() const;
   int ms_until(double moment);
   void mark_idle();
 
@@ -366,6 +368,8 @@ int TerminalBackend::read_key(KeyWait how, double seconds) {
     const int result = wget_wch(stdscr, &wc);
     if (soft_blinking() && now() >= next_blink_) toggle_blink();
     if (result == ERR) {
+      if (wait_ms != 0 && input_gone())
+        throw TerminalError("the terminal has gone away: no more keys can come");
       if (!looked) {
         mark_idle();
         looked = true;
@@ -384,6 +388,13 @@ int TerminalBackend::read_key(KeyWait how, double seconds) {
     }
     if (how != KeyWait::poll) looked = false;
   }
+}
+
+// A wait that ends early with no key: a signal, or the terminal hung up (a pipe closed)
+// and every further wait would end at once.
+bool TerminalBackend::input_gone() const {
+  pollfd p{::fileno(in_), POLLIN, 0};
+  return ::poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 int TerminalBackend::decode(int result, wint_t wc) {

@@ -344,6 +344,17 @@ TEST_F(TerminalBackendTest, RefusesWhatIsNotATerminalAndASecondTerminal) {
   EXPECT_THROW(terminal.open(), TerminalError);
 }
 
+TEST_F(TerminalBackendTest, AWaitAfterTheTerminalHungUpEndsTheProgram) {
+  TestTerminal terminal;
+  auto backend = terminal.open();
+  terminal.type("k");
+  terminal.hang_up();
+  EXPECT_EQ(backend->read_key(KeyWait::forever, 0), 'k') << "keys sent before still come";
+  EXPECT_EQ(backend->read_key(KeyWait::poll, 0), 0);
+  EXPECT_THROW(backend->read_key(KeyWait::forever, 0), TerminalError);
+  EXPECT_THROW(backend->read_key(KeyWait::timed, 10), TerminalError);
+}
+
 TEST_F(TerminalBackendTest, UnknownTermFallsBackToXterm) {
   TestTerminal terminal(25, 80, "kaveld-no-such-terminal");
   auto backend = terminal.open();

@@ -26,7 +26,7 @@ TestTerminal::TestTerminal(int rows, int cols, std::string term) : term_(std::mo
 TestTerminal::~TestTerminal() {
   ::close(screen_fd_);
   ::close(key_read_);
-  ::close(key_write_);
+  if (key_write_ >= 0) ::close(key_write_);
 }
 
 platform::TerminalOptions TestTerminal::options(platform::BlinkMode blink) const {
@@ -47,6 +47,11 @@ std::unique_ptr<platform::Backend> TestTerminal::open(platform::BlinkMode blink)
 void TestTerminal::type(std::string_view bytes) {
   if (::write(key_write_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
     throw std::runtime_error("test terminal: keys not written");
+}
+
+void TestTerminal::hang_up() {
+  ::close(key_write_);
+  key_write_ = -1;
 }
 
 void TestTerminal::resize(int rows, int cols) {

@@ -27,6 +27,8 @@ class TestTerminal {
 
   // Keys as the terminal would send them.
   void type(std::string_view bytes);
+  // The terminal's end of the keys goes away, as when a terminal hangs up.
+  void hang_up();
   // Changes the size and tells the backend as the kernel would (SIGWINCH).
   void resize(int rows, int cols);
   // The bytes written to the terminal since the last call.
