@@ -1,7 +1,8 @@
 // A screen for the real-terminal key tests: shows the code of every key the terminal
 // backend reads, until "q"; then writes the codes, blank-separated, to the file named on
-// the command line. Two keys test the ways out: "e" writes a line to standard error while
-// the screen is up, "t" throws an exception nothing catches.
+// the command line. Three keys test the ways out: "e" writes a line to standard error
+// while the screen is up, "t" throws an exception nothing catches, "b" keeps the program
+// busy for a minute without reading keys.
 //
 //   terminal_keys OUTPUT
 #include <cstdio>
@@ -35,6 +36,13 @@ int main(int argc, char** argv) {
       if (key == 'q') break;
       if (key == 'e') std::cerr << "terminal_keys: written while the screen is up" << std::endl;
       if (key == 't') throw std::logic_error("thrown past main");
+      if (key == 'b') {
+        screen.write(1, 0, "busy", 0x07);
+        backend->present(screen);
+        const double until = backend->now() + 60;
+        while (backend->now() < until) {
+        }
+      }
       codes += (codes.empty() ? "" : " ") + std::to_string(key);
     }
   } catch (const TerminalError& e) {

@@ -196,7 +196,8 @@ void TerminalGuard::arm(std::string_view undo) {
 void TerminalGuard::enable_emergency_exit() {
   termios modes{};
   if (!state.handlers || ::tcgetattr(state.fd, &modes) != 0) return;
-  modes.c_lflag |= ISIG;
+  // NOFLSH: a first press that only beeps keeps the keys typed ahead.
+  modes.c_lflag |= ISIG | NOFLSH;
   modes.c_cc[VINTR] = _POSIX_VDISABLE;
   modes.c_cc[VSUSP] = _POSIX_VDISABLE;
   modes.c_cc[VQUIT] = 0x1C;  // Ctrl+\.
