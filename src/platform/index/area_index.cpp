@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <typeinfo>
 
 #include "platform/base/file_error.h"
 #include "platform/tables/companion_file.h"
@@ -68,8 +69,10 @@ bool type_of_expr(CompiledExpr& expr, ValueType& out, std::string& error) {
   return true;
 }
 
+// The class is final, so comparing types is enough, and costs a seek less than a cast.
 AreaIndex* index_of(WorkArea& area) {
-  return dynamic_cast<AreaIndex*>(area.index.get());
+  AttachedIndex* index = area.index.get();
+  return index && typeid(*index) == typeid(AreaIndex) ? static_cast<AreaIndex*>(index) : nullptr;
 }
 
 }  // namespace

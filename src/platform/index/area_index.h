@@ -35,7 +35,7 @@ struct IndexResult {
   explicit operator bool() const { return ok; }
 };
 
-class AreaIndex : public AttachedIndex {
+class AreaIndex final : public AttachedIndex {
  public:
   // Opens the index at `path` for `table` (which the area holds); IndexError when the file
   // cannot be read or is damaged.

@@ -56,7 +56,7 @@ std::size_t node_bytes(const CdxNode& node) {
 void CdxNode::reserve_entries(int n, bool interior) {
   stride = key_length + (interior ? 8 : 4);
   entry_count = n;
-  entries.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(stride));
+  entries.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(stride) + key_slack);
 }
 
 bool CdxTag::unique() const {

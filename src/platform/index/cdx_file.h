@@ -58,8 +58,11 @@ struct CdxTag {
 
 // One node of a tree, decoded: all keys at full length, record numbers, and for interior
 // nodes the child links. The entries lie one after another, each its key, its record
-// number and its child link, so a search touches one place per entry.
+// number and its child link, so a search touches one place per entry; `key_slack` bytes
+// follow the last, so that any key can be read eight bytes at a time.
 struct CdxNode {
+  static constexpr std::size_t key_slack = 8;
+
   std::uint32_t offset = 0;
   bool leaf = false;
   std::uint32_t left = 0;   // cdx::no_link when none

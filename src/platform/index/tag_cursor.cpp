@@ -1,6 +1,7 @@
 #include "platform/index/tag_cursor.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/index/cdx_format.h"
@@ -11,6 +12,38 @@ namespace {
 
 // No tree over 2^32 records is deeper than this, whatever its key length.
 constexpr std::uint32_t max_depth = 64;
+
+// The first eight bytes at p as a number that orders as the bytes do.
+std::uint64_t load_ordered(const char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  return v;
+}
+
+// The text a seek looks for, compared with a stored key over the text's length as
+// compare_bytes does, its first eight bytes with one load of the key (node keys can be
+// read eight bytes at a time: see CdxNode::key_slack).
+class SoughtText {
+ public:
+  explicit SoughtText(std::string_view text) : text_(text) {
+    const std::size_t head = std::min<std::size_t>(text.size(), 8);
+    char bytes[8] = {};
+    std::memcpy(bytes, text.data(), head);
+    mask_ = head == 0 ? 0 : ~std::uint64_t{0} << (8 * (8 - head));
+    head_ = load_ordered(bytes) & mask_;
+  }
+  int compare(const char* key) const {
+    const std::uint64_t k = load_ordered(key) & mask_;
+    if (k != head_) return k < head_ ? -1 : 1;
+    return text_.size() <= 8 ? 0 : compare_bytes(key + 8, text_.data() + 8, text_.size() - 8);
+  }
+
+ private:
+  std::string_view text_;
+  std::uint64_t head_ = 0;
+  std::uint64_t mask_ = 0;
+};
 
 }  // namespace
 
@@ -128,35 +161,38 @@ bool TagCursor::descend(const Pred& at_or_after) {
   begin_walk();
   const CdxTag& t = tag();
   std::uint32_t offset = t.root;
-  std::shared_ptr<const CdxNode> parent;  // holds the separator below
+  // The cursor holds the root; a node below it is held while it is searched, and its
+  // parent while the separator that led to it is compared.
+  std::shared_ptr<const CdxNode> held, parent;
   std::string_view separator;
   std::uint32_t separator_recno = 0;
   for (std::uint32_t depth = 0;; ++depth) {
     if (depth >= max_depth || depth >= file_.block_count())
       file_.fail("tag " + t.name + ": node links loop (the tree has no bottom)");
-    auto n = depth == 0 ? root() : file_.node(t, offset, pad_);
-    int count = n->count();
+    if (depth > 0) held = file_.node(t, offset, pad_);
+    const CdxNode& n = depth == 0 ? *root() : *held;
+    int count = n.count();
     if (depth > 0 && count > 0 && !t.descending) {
       int last = count - 1;
-      if (compare_entry(n->key(last), n->recno(last), separator, separator_recno) > 0)
+      if (compare_entry(n.key(last), n.recno(last), separator, separator_recno) > 0)
         file_.fail("tag " + t.name + ": node at offset " + std::to_string(offset) +
                    " holds keys beyond the entry that leads to it");
     }
     // The search below visits a handful of entries, each depending on the one before:
     // asking for the node's memory at once overlaps the waits.
-    const char* data = n->entries.data();
-    std::size_t bytes = std::min<std::size_t>(n->entries.size(), 4096);
+    const char* data = n.entries.data();
+    std::size_t bytes = std::min<std::size_t>(n.entries.size(), 4096);
     for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(data + at);
     int lo = 0, hi = count;
     while (lo < hi) {
       int mid = lo + (hi - lo) / 2;
-      if (at_or_after(n->key(mid), n->recno(mid)))
+      if (at_or_after(n.key(mid), n.recno(mid)))
         hi = mid;
       else
         lo = mid + 1;
     }
-    if (n->leaf) {
-      leaf_ = n;
+    if (n.leaf) {
+      leaf_ = depth == 0 ? root() : std::move(held);
       if (lo < count) {
         index_ = lo;
         return true;
@@ -169,10 +205,10 @@ bool TagCursor::descend(const Pred& at_or_after) {
       return false;
     }
     if (lo == count) return false;
-    separator = n->key(lo);
-    separator_recno = n->recno(lo);
-    offset = n->child(lo);
-    parent = std::move(n);
+    separator = n.key(lo);
+    separator_recno = n.recno(lo);
+    offset = n.child(lo);
+    if (depth > 0) parent = std::move(held);
   }
 }
 
@@ -238,13 +274,10 @@ bool TagCursor::seek(std::string_view key) {
   // A search text longer than the keys finds nothing; it sorts after the keys that begin
   // with its first key_length bytes.
   const bool too_long = key.size() > length;
-  const std::string_view target = key.substr(0, length);
-  const std::size_t n = target.size();
-  auto after = [&](std::string_view k, std::uint32_t) {
-    return compare_bytes(k.data(), target.data(), n) > 0;
-  };
+  const SoughtText target(key.substr(0, length));
+  auto after = [&](std::string_view k, std::uint32_t) { return target.compare(k.data()) > 0; };
   auto at_or_after = [&](std::string_view k, std::uint32_t) {
-    return compare_bytes(k.data(), target.data(), n) >= 0;
+    return target.compare(k.data()) >= 0;
   };
   bool ok;
   if (!tag().descending) {
@@ -255,7 +288,7 @@ bool TagCursor::seek(std::string_view key) {
     ok = descend(after) ? step_left() : to_last_stored();
   }
   settle(ok, State::after_last);
-  return ok && !too_long && compare_bytes(leaf_->key(index_).data(), target.data(), n) == 0;
+  return ok && !too_long && target.compare(leaf_->key(index_).data()) == 0;
 }
 
 void TagCursor::position_at(std::uint32_t recno) {

@@ -30,7 +30,6 @@ constexpr int double_width = 20;
 
 // Bytes of records read per system call.
 constexpr std::size_t chunk_bytes = 128 * 1024;
-constexpr std::size_t jump_bytes = 512;
 
 // The latest Julian day a date-time field can name (9999-12-31).
 constexpr std::int32_t last_day = 5373484;
@@ -134,6 +133,7 @@ DbfTable::DbfTable(std::unique_ptr<TableFile> file, std::unique_ptr<TableFile> l
   current_ = blank_.data();
   std::size_t per_chunk = std::max<std::size_t>(1, chunk_bytes / record_length_);
   chunk_.resize(per_chunk * record_length_ + number_slack);
+  cache_ = RecordCache(header_length_, record_length_);
 }
 
 void DbfTable::warn(const std::string& problem) {
@@ -367,7 +367,10 @@ bool DbfTable::refresh_count(std::uint32_t recno) {
   std::uint64_t whole = size > header_length_ ? (size - header_length_) / record_length_ : 0;
   std::uint32_t now =
       static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes::get_le32(count), whole));
-  if (now > count_) count_ = now;
+  if (now > count_) {
+    count_ = now;
+    cache_.clear();  // sized for the table as it was, and its last block may have grown
+  }
   return recno <= count_;
 }
 
@@ -378,8 +381,25 @@ bool DbfTable::read(std::uint32_t recno) {
       return false;
     }
   }
-  if (recno < chunk_first_ || recno >= chunk_first_ + chunk_records_) load_chunk(recno);
-  current_ = chunk_.data() + std::size_t{recno - chunk_first_} * record_length_;
+  // In order: the chunk a walk streams through, then the blocks that jumps have read; a
+  // step onto the neighbour of the last record read or of the chunk's edge streams a new
+  // chunk, and any other record is a jump.
+  if (recno - chunk_first_ < chunk_records_) {
+    current_ = chunk_.data() + std::size_t{recno - chunk_first_} * record_length_;
+  } else if (const char* cached = cache_.find(recno)) {
+    current_ = cached;
+  } else if (const int step = walk_step(recno)) {
+    load_chunk(recno, step < 0);
+    current_ = chunk_.data() + std::size_t{recno - chunk_first_} * record_length_;
+  } else {
+    current_ = cache_.load(*file_, recno, count_);
+    if (!current_) {
+      current_ = blank_.data();
+      last_read_ = 0;
+      missing(recno);
+    }
+  }
+  last_read_ = recno;
   unsigned char flag = static_cast<unsigned char>(current_[0]);
   if (flag != dbf::live_flag && flag != dbf::deleted_flag && !warned_flag_) {
     warned_flag_ = true;
@@ -389,29 +409,34 @@ bool DbfTable::read(std::uint32_t recno) {
   return true;
 }
 
-void DbfTable::load_chunk(std::uint32_t recno) {
+int DbfTable::walk_step(std::uint32_t recno) const {
+  if (last_read_ != 0 && recno == last_read_ + 1) return 1;
+  if (last_read_ != 0 && recno + 1 == last_read_) return -1;
+  if (chunk_records_ > 0 && recno == chunk_first_ + chunk_records_) return 1;
+  if (chunk_records_ > 0 && recno + 1 == chunk_first_) return -1;
+  return 0;
+}
+
+void DbfTable::missing(std::uint32_t recno) const {
+  throw TableError(path(), "record " + std::to_string(recno) +
+                               " is missing: the file became shorter while it was open");
+}
+
+void DbfTable::load_chunk(std::uint32_t recno, bool backward) {
+  // Walking backwards, the chunk ends at the record; otherwise it starts there.
   const std::uint32_t capacity =
       static_cast<std::uint32_t>((chunk_.size() - number_slack) / record_length_);
-  // Walking backwards, the chunk ends at the record; otherwise it starts there. Only a walk
-  // that steps over the chunk's edge reads a whole chunk: a jump (a seek, GOTO, an index
-  // order) reads a short window, or random access would copy a chunk per record.
-  bool onward = chunk_records_ > 0 && recno == chunk_first_ + chunk_records_;
-  bool backward = chunk_records_ > 0 && recno + 1 == chunk_first_;
-  std::uint32_t want = onward || backward
-                           ? capacity
-                           : std::clamp<std::uint32_t>(
-                                 static_cast<std::uint32_t>(jump_bytes / record_length_), 1,
-                                 capacity);
   std::uint32_t first = recno;
-  if (backward) first = recno >= want ? recno - want + 1 : 1;
-  std::uint32_t n = std::min(want, count_ - first + 1);
+  if (backward) first = recno >= capacity ? recno - capacity + 1 : 1;
+  std::uint32_t n = std::min(capacity, count_ - first + 1);
   std::uint64_t at = header_length_ + std::uint64_t{first - 1} * record_length_;
+  chunk_records_ = 0;
   std::size_t got = file_->read_at(at, chunk_.data(), std::size_t{n} * record_length_);
   std::uint32_t whole = static_cast<std::uint32_t>(got / record_length_);
   if (first + whole <= recno) {
-    chunk_records_ = 0;
-    throw TableError(path(), "record " + std::to_string(recno) +
-                                 " is missing: the file became shorter while it was open");
+    current_ = blank_.data();
+    last_read_ = 0;
+    missing(recno);
   }
   chunk_first_ = first;
   chunk_records_ = whole;
@@ -704,6 +729,7 @@ std::uint32_t DbfTable::append(const std::vector<Value>& values) {
 
   count_ = count + 1;
   chunk_records_ = 0;
+  cache_.clear();
   read(count_);
   return count_;
 }

@@ -3,7 +3,9 @@
 // memo_file.h.
 //
 // Records are read in chunks of many records per read, so a scan costs few system calls
-// and its memory is one chunk whatever the table's size.
+// and its memory is one chunk whatever the table's size. Records reached by a jump (a
+// seek, GOTO, an index order) come from a bounded cache of small blocks (record_cache.h),
+// so that seeking the same records again costs no read.
 //
 // Faults, and whether they stop or are skipped (said through warnings()):
 //   stop (TableError at open, OpenStatus::bad_file): a header or descriptors shorter than
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "platform/tables/memo_file.h"
+#include "platform/tables/record_cache.h"
 #include "platform/tables/table.h"
 #include "platform/tables/table_file.h"
 
@@ -94,7 +97,11 @@ class DbfTable final : public Table {
   Kind kind_of(const FieldDesc& f) const;
   void check_width(const FieldDesc& f, Kind kind) const;
   void warn(const std::string& problem);
-  void load_chunk(std::uint32_t recno);
+  // 1 or -1 when reading `recno` steps on from the last record read or the chunk's edge
+  // (forwards or backwards), 0 for a jump.
+  int walk_step(std::uint32_t recno) const;
+  void load_chunk(std::uint32_t recno, bool backward);
+  [[noreturn]] void missing(std::uint32_t recno) const;
   bool refresh_count(std::uint32_t recno);
   [[noreturn, gnu::noinline]] void bad_field(int field) const;
   [[gnu::noinline]] void decode_other(int field, const Slot& slot, Value& out);
@@ -127,6 +134,8 @@ class DbfTable final : public Table {
   std::vector<char> chunk_;
   std::uint32_t chunk_first_ = 0;  // record number of the chunk's first record
   std::uint32_t chunk_records_ = 0;
+  RecordCache cache_{0, 1};
+  std::uint32_t last_read_ = 0;  // the record read last, 0 after none or a failed read
   std::string blank_;
   const char* current_ = nullptr;
 };

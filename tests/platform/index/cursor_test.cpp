@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "platform/index/cdx_builder.h"
 #include "platform/index/cdx_file.h"
@@ -148,6 +151,58 @@ TEST(TagCursor, DescendingTagsWalkFromTheGreatestKey) {
   EXPECT_EQ(cursor.recno(), 0u);
   EXPECT_FALSE(cursor.seek("Z"));
   EXPECT_EQ(cursor.recno(), 3u);
+}
+
+// Seeks in tags of key lengths about the eight bytes compared at once, for texts of every
+// length up to the key's and past it, agree with a search of the sorted entries: the first
+// key whose leading bytes (as unsigned bytes) are the text's or greater.
+TEST(TagCursor, SeeksAgreeWithALinearSearch) {
+  const char alphabet[] = {' ', '0', 'A', 'B', '\x7F', '\x80', '\xE9'};
+  for (int length : {1, 3, 7, 8, 9, 15, 16, 17, 30}) {
+    SCOPED_TRACE("key length " + std::to_string(length));
+    std::set<std::string> distinct;
+    std::uint32_t seed = 12345;
+    auto next = [&] { return (seed = seed * 1103515245 + 12345) >> 16; };
+    for (int attempt = 0; attempt < 400 && distinct.size() < 80; ++attempt) {
+      std::string key(static_cast<std::size_t>(length), ' ');
+      // Keys share long prefixes, so that comparisons reach past the first eight bytes.
+      for (int i = 0; i < length; ++i) key[i] = alphabet[next() % (i < length - 2 ? 2 : 7)];
+      distinct.insert(key);
+    }
+    std::vector<std::string> keys(distinct.begin(), distinct.end());
+    BuiltTag tag;
+    tag.name = "KEYS";
+    tag.key_text = "code";
+    tag.key_length = length;
+    tag.leaf_capacity = 5;
+    tag.interior_capacity = 4;
+    tag.entries = text_entries(keys, length);
+    auto o = open_built({tag});
+    TagCursor cursor(*o->file, 0, KeyType::character);
+    std::vector<std::string> texts{""};
+    for (const std::string& k : keys)
+      for (int n : {1, length / 2, length - 1, length})
+        if (n > 0) texts.push_back(k.substr(0, static_cast<std::size_t>(n)));
+    for (const std::string& k : keys) {
+      texts.push_back(k + "A");
+      std::string after = k;
+      after.back() = '\xFF';
+      texts.push_back(after);
+    }
+    for (const std::string& text : texts) {
+      const bool too_long = text.size() > static_cast<std::size_t>(length);
+      const std::string t = text.substr(0, static_cast<std::size_t>(length));
+      std::size_t at = 0;
+      for (; at < keys.size(); ++at) {
+        int c = keys[at].compare(0, t.size(), t);
+        if (too_long ? c > 0 : c >= 0) break;
+      }
+      const bool found = at < keys.size() && !too_long && keys[at].compare(0, t.size(), t) == 0;
+      EXPECT_EQ(cursor.seek(text), found) << "[" << text << "]";
+      EXPECT_EQ(cursor.recno(), at < keys.size() ? tag.entries[at].recno : 0u)
+          << "[" << text << "]";
+    }
+  }
 }
 
 TEST(TagCursor, TheCacheStaysWithinItsBudget) {
