@@ -10,6 +10,9 @@
 // right-aligned under right-aligned headings. The current cell is in the enhanced colour,
 // the rest in the standard colour.
 //
+// The browse starts on the area's current record (on the first when the area stands at
+// the end of the table) and leaves the area on the record it ends on.
+//
 // Keys: Up, Down, PgUp, PgDn move through the records in the area's order (deleted
 // records included), Ctrl+PgUp and Ctrl+PgDn to the first and last; Left and Right move
 // a column, Ctrl+Left and Ctrl+Right pan one column, Home and End go to the leftmost and
