@@ -45,6 +45,9 @@ struct ToolkitSettings {
   // The configured base colour (the configuration's COL_BASE), set by start-up: the
   // yes/no prompts put it into c_popcol. Empty until then, and they leave c_popcol alone.
   std::string c_base;
+  // The configured back colour (COL_BACK), set by start-up: the outer box behind pick
+  // lists. Empty until then, and those boxes take the current colour setting.
+  std::string c_back;
 };
 
 class Toolkit {
