@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <ncurses.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -353,6 +354,32 @@ TEST_F(TerminalBackendTest, AWaitAfterTheTerminalHungUpEndsTheProgram) {
   EXPECT_EQ(backend->read_key(KeyWait::poll, 0), 0);
   EXPECT_THROW(backend->read_key(KeyWait::forever, 0), TerminalError);
   EXPECT_THROW(backend->read_key(KeyWait::timed, 10), TerminalError);
+}
+
+TEST_F(TerminalBackendTest, SignalHandlersWhileOpenThePreviousOnesAfter) {
+  struct sigaction before_hup {
+  }, before_pipe{}, during{}, after{};
+  ::sigaction(SIGHUP, nullptr, &before_hup);
+  ::sigaction(SIGPIPE, nullptr, &before_pipe);
+  TestTerminal terminal;
+  TerminalOptions options = terminal.options(BlinkMode::terminal);
+  options.handle_signals = true;
+  {
+    auto backend = open_terminal(options);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV}) {
+      ::sigaction(sig, nullptr, &during);
+      // A hang-up, interrupt or termination ignored from the start (nohup) stays ignored.
+      const bool kept = sig == SIGHUP || sig == SIGINT || sig == SIGTERM;
+      if (kept && during.sa_handler == SIG_IGN) continue;
+      EXPECT_TRUE(during.sa_flags & SA_SIGINFO) << "signal " << sig;
+    }
+    ::sigaction(SIGPIPE, nullptr, &during);
+    EXPECT_EQ(during.sa_handler, SIG_IGN);
+  }
+  ::sigaction(SIGHUP, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before_hup.sa_handler);
+  ::sigaction(SIGPIPE, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before_pipe.sa_handler);
 }
 
 TEST_F(TerminalBackendTest, UnknownTermFallsBackToXterm) {
