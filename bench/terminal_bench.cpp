@@ -3,10 +3,12 @@
 // presenting a screen with one cell changed and with nothing changed. The terminal is a
 // pty of 80x25 (TERM=xterm-256color unless given) whose other end a thread reads and
 // counts; CPU time is the drawing thread's own (user and system, the writes included).
+// The full frames are also drawn with the output going to /dev/null.
 // Prints the CPU time and the bytes sent per frame, and whether a full frame stays under
 // the goal of a millisecond.
 //
 //   terminal_bench [FRAMES] [TERM]
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -174,11 +176,38 @@ int main(int argc, char** argv) {
   ::close(slave);
   ::close(master);
 
+  // The same full frames with the output going to /dev/null: the backend's and ncurses'
+  // share of the cost, without the pty's.
+  double null_ms = 0;
+  {
+    ::setenv("LINES", "25", 1);
+    ::setenv("COLUMNS", "80", 1);
+    const int null_fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    TerminalOptions options;
+    options.input_fd = null_fd;
+    options.output_fd = null_fd;
+    options.term = term;
+    options.require_terminal = false;
+    options.handle_signals = false;
+    std::unique_ptr<Backend> backend = open_terminal(options);
+    Console console(*backend);
+    console.setcursor(false);
+    const double start = thread_cpu_seconds();
+    for (int k = 0; k < frames; ++k) {
+      draw_boxes(console, k);
+      console.present();
+    }
+    null_ms = (thread_cpu_seconds() - start) * 1000.0 / frames;
+    backend.reset();
+    ::close(null_fd);
+  }
+
   std::printf("terminal_bench: TERM=%s, a pty of 80x25, %d frames each\n", term.c_str(), frames);
   std::printf(
       "full screen of nested boxes, every cell changed: %.4f ms CPU a frame "
       "(drawing alone %.4f ms), %.0f bytes sent\n",
       full.cpu_ms, draw_only.cpu_ms, full.bytes);
+  std::printf("the same to /dev/null: %.4f ms CPU a frame\n", null_ms);
   std::printf("one cell changed: %.4f ms CPU, %.0f bytes sent\n", one.cpu_ms, one.bytes);
   std::printf("nothing changed: %.4f ms CPU, %.0f bytes sent\n", none.cpu_ms, none.bytes);
   std::printf("goal: a full frame under %.1f ms of CPU: %s\n", goal_ms,
