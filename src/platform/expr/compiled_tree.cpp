@@ -1,14 +1,17 @@
 #include "platform/expr/compiled_tree.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "platform/base/date.h"
 #include "platform/expr/memory_variables.h"
 #include "platform/expr/value_text.h"
+#include "platform/tables/dbf_number.h"
 
 namespace kaveld::platform {
 
@@ -100,12 +103,20 @@ void set_logical(Value& out, bool b) {
 // with exact comparison off, a left side that begins with the whole right side counts as
 // equal (so "" matches everything); with it on, the shorter side counts as padded with
 // blanks (so trailing blanks never matter).
+int compare_text_rest(std::string_view a, std::string_view b, bool exact);
+
 int compare_text(std::string_view a, std::string_view b, bool exact) {
   std::size_t n = std::min(a.size(), b.size());
   if (n > 0) {
     int c = std::memcmp(a.data(), b.data(), n);
     if (c != 0) return c < 0 ? -1 : 1;
   }
+  return compare_text_rest(a, b, exact);
+}
+
+// compare_text once the bytes the texts have in common are known to be equal.
+int compare_text_rest(std::string_view a, std::string_view b, bool exact) {
+  std::size_t n = std::min(a.size(), b.size());
   if (!exact) return b.size() <= a.size() ? 0 : -1;
   bool left_longer = a.size() > n;
   for (unsigned char ch : left_longer ? a.substr(n) : b.substr(n))
@@ -183,28 +194,67 @@ ValueType field_value_type(char type) {
   }
 }
 
+[[noreturn, gnu::noinline]] void table_gone(const Frame& frame, const FieldRef& ref) {
+  fail(frame, "the table of work area " + std::to_string(ref.area) +
+                  " was closed or changed after the expression was compiled");
+}
+
+// The field's bytes in the current record of its area.
+const char* field_bytes(const Frame& frame, const BoundField& field) {
+  if (!frame.context.areas.holds(field.ref)) table_gone(frame, field.ref);
+  return *field.record + field.bytes.offset;
+}
+
+// A field read as decode() reads it: text and number fields from the bytes here, the
+// others by the table.
 class FieldNode final : public Node {
  public:
-  FieldNode(const FieldRef& ref, const FieldDesc& desc)
-      : Node(field_value_type(desc.type)), ref_(ref), desc_(desc) {}
+  FieldNode(const FieldRef& ref, const Table& table)
+      : Node(field_value_type(table.fields()[static_cast<std::size_t>(ref.field)].type)),
+        field_{ref, table.field_bytes(ref.field), table.record_address()},
+        number_(field_.bytes.width, static_cast<std::size_t>(field_.bytes.decimals)),
+        desc_(table.fields()[static_cast<std::size_t>(ref.field)]) {}
 
   const Value& eval(Frame& frame) const override {
     Value& out = frame.slots[slot_];
-    if (!frame.context.areas.field_value(ref_, out))
-      fail(frame, "the table of work area " + std::to_string(ref_.area) +
-                      " was closed or changed after the expression was compiled");
+    const FieldBytes& b = field_.bytes;
+    switch (b.form) {
+      case FieldBytes::Form::text: {
+        const char* p = field_bytes(frame, field_);
+        out.type = ValueType::character;
+        if (out.text.size() == b.width)
+          std::memcpy(out.text.data(), p, b.width);
+        else
+          out.text.assign(p, b.width);
+        return out;
+      }
+      case FieldBytes::Form::number: {
+        const char* p = field_bytes(frame, field_);
+        out.type = ValueType::number;
+        out.number = number_.read(p);
+        out.width = static_cast<std::int16_t>(b.width);
+        out.decimals = b.decimals;
+        return out;
+      }
+      case FieldBytes::Form::none:
+        break;
+    }
+    if (!frame.context.areas.field_value(field_.ref, out)) table_gone(frame, field_.ref);
     return out;
   }
 
+  const BoundField* bound_field() const override { return &field_; }
+
   void dump(std::string& out, int indent) const override {
-    std::string line = "field " + std::to_string(ref_.area) + "->" + desc_.name + " " + desc_.type +
-                       "(" + std::to_string(desc_.width) + "," + std::to_string(desc_.decimals) +
-                       ")";
+    std::string line = "field " + std::to_string(field_.ref.area) + "->" + desc_.name + " " +
+                       desc_.type + "(" + std::to_string(desc_.width) + "," +
+                       std::to_string(desc_.decimals) + ")";
     indent_line(out, indent, line, type_);
   }
 
  private:
-  FieldRef ref_;
+  BoundField field_;
+  FieldNumberReader number_;
   FieldDesc desc_;
 };
 
@@ -485,13 +535,130 @@ class CompareNode final : public BinaryNode {
   double literal_value_ = 0;
 };
 
-class LogicChainNode final : public Node {
+// A text or number field compared with a constant of its type, the field on either side:
+// what CompareNode gives for the same operands, read from the field's bytes.
+// The first eight bytes at p as a number that orders as the bytes do.
+std::uint64_t load_ordered(const char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  return v;
+}
+
+// A text or number field compared with a constant of its type, the field on either side:
+// what CompareNode gives for the same operands, read from the field's bytes. A number
+// field is ordered by FieldNumberOrder; a text field's first bytes (as many as the
+// shorter side has, when that is at most eight) with one load.
+class FieldCompareNode final : public BinaryNode {
  public:
-  LogicChainNode(bool all, std::vector<NodePtr> operands)
-      : Node(ValueType::logical), all_(all), operands_(std::move(operands)) {}
+  FieldCompareNode(TokenKind op, std::string op_text, NodePtr left, NodePtr right, bool field_left)
+      : BinaryNode(ValueType::logical, op, std::move(op_text), std::move(left), std::move(right)),
+        mask_(outcome_mask(op)),
+        field_left_(field_left),
+        field_(*(field_left ? *left_ : *right_).bound_field()) {
+    const Node& constant = field_left ? *right_ : *left_;
+    const std::size_t width = field_.bytes.width;
+    const auto decimals = static_cast<std::size_t>(field_.bytes.decimals);
+    if (const double* literal = constant.number_literal()) {
+      number_.emplace(width, decimals, *literal);
+    } else if (const Value* v = constant.constant_value(); v->type == ValueType::number) {
+      number_.emplace(width, decimals, v->number);
+    } else {
+      text_ = constant.constant_value()->text;
+      common_ = std::min(width, text_.size());
+      if (common_ <= 8) {
+        char head[8] = {};
+        std::memcpy(head, text_.data(), common_);
+        mask_common_ = common_ == 0 ? 0 : ~std::uint64_t{0} << (8 * (8 - common_));
+        head_ = load_ordered(head) & mask_common_;
+      }
+    }
+  }
+
+  // Whether the operands suit this node: a text field and a character constant under an
+  // ordering operator or ==, or a number field and a number under any but $.
+  static bool suits(TokenKind op, const Node& field, const Node& constant) {
+    const BoundField* f = field.bound_field();
+    if (!f) return false;
+    const Value* v = constant.constant_value();
+    if (f->bytes.form == FieldBytes::Form::text)
+      return v && v->type == ValueType::character && (is_ordering(op) || op == TokenKind::same);
+    if (f->bytes.form == FieldBytes::Form::number)
+      return (constant.number_literal() || (v && v->type == ValueType::number)) &&
+             op != TokenKind::contains;
+    return false;
+  }
 
   const Value& eval(Frame& frame) const override {
     Value& out = frame.slots[slot_];
+    set_logical(out, holds(frame));
+    return out;
+  }
+
+  // The comparison's outcome, for a chain of .AND. or .OR. that asks for no value.
+  bool holds(const Frame& frame) const {
+    const char* p = field_bytes(frame, field_);
+    if (number_) {
+      const int c = number_->compare(p);
+      return test(field_left_ ? c : -c);
+    }
+    const std::string_view field(p, field_.bytes.width);
+    if (op_ == TokenKind::same) return field == std::string_view(text_);
+    // The record stays readable past its end (Table::record_address): eight bytes load.
+    int c;
+    if (common_ <= 8) {
+      const std::uint64_t have = load_ordered(p) & mask_common_;
+      c = have < head_ ? -1 : (have > head_ ? 1 : 0);
+    } else {
+      c = std::memcmp(p, text_.data(), common_);
+      c = c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    const bool exact = frame.context.settings.exact;
+    if (field_left_) return test(c != 0 ? c : compare_text_rest(field, text_, exact));
+    return test(c != 0 ? -c : compare_text_rest(text_, field, exact));
+  }
+
+ private:
+  bool test(int c) const { return (mask_ >> (c + 1)) & 1u; }
+
+  unsigned mask_;
+  bool field_left_;
+  BoundField field_;
+  std::optional<FieldNumberOrder> number_;
+  std::string text_;
+  std::size_t common_ = 0;  // the bytes both sides have
+  std::uint64_t head_ = 0;  // the constant's first common_ bytes, when at most eight
+  std::uint64_t mask_common_ = 0;
+};
+
+class LogicChainNode final : public Node {
+ public:
+  LogicChainNode(bool all, std::vector<NodePtr> operands)
+      : Node(ValueType::logical), all_(all), operands_(std::move(operands)) {
+    // Comparisons of fields with constants, the usual query, are asked for their outcome
+    // directly.
+    for (const auto& operand : operands_) {
+      const auto* compare = dynamic_cast<const FieldCompareNode*>(operand.get());
+      if (!compare) {
+        comparisons_.clear();
+        break;
+      }
+      comparisons_.push_back(compare);
+    }
+  }
+
+  const Value& eval(Frame& frame) const override {
+    Value& out = frame.slots[slot_];
+    if (!comparisons_.empty()) {
+      for (const FieldCompareNode* compare : comparisons_) {
+        if (compare->holds(frame) != all_) {
+          set_logical(out, !all_);
+          return out;
+        }
+      }
+      set_logical(out, all_);
+      return out;
+    }
     for (const auto& operand : operands_) {
       const Value& v = operand->eval(frame);
       if (v.type != ValueType::logical)
@@ -515,6 +682,7 @@ class LogicChainNode final : public Node {
  private:
   bool all_;
   std::vector<NodePtr> operands_;
+  std::vector<const FieldCompareNode*> comparisons_;  // every operand, when all are such
 };
 
 class CallNode final : public Node {
@@ -589,8 +757,8 @@ NodePtr make_number_literal(double value, int decimals, int slot) {
   return with_slot(std::make_unique<NumberLiteralNode>(value, decimals), slot);
 }
 
-NodePtr make_field(const FieldRef& ref, const FieldDesc& desc, int slot) {
-  return with_slot(std::make_unique<FieldNode>(ref, desc), slot);
+NodePtr make_field(const FieldRef& ref, const Table& table, int slot) {
+  return with_slot(std::make_unique<FieldNode>(ref, table), slot);
 }
 
 NodePtr make_variable(std::string name) {
@@ -610,6 +778,11 @@ NodePtr make_binary(TokenKind op, std::string op_text, NodePtr left, NodePtr rig
                                                       std::move(right)),
                      slot);
   }
+  const bool field_left = FieldCompareNode::suits(op, *left, *right);
+  if (field_left || FieldCompareNode::suits(op, *right, *left))
+    return with_slot(std::make_unique<FieldCompareNode>(op, std::move(op_text), std::move(left),
+                                                        std::move(right), field_left),
+                     slot);
   return with_slot(
       std::make_unique<CompareNode>(op, std::move(op_text), std::move(left), std::move(right)),
       slot);

@@ -8,7 +8,9 @@
 //
 // Field nodes hold the area and which open of it they were bound to. The table of an area
 // can be closed or replaced after compiling; evaluation then fails with a message instead
-// of reading another table's record.
+// of reading another table's record. Text and number fields are read straight from the
+// record's bytes, and a comparison of such a field with a constant compares the bytes
+// (text) or the number parsed from them, without making a value of the field first.
 #pragma once
 
 #include <memory>
@@ -33,6 +35,15 @@ struct Frame {
 // "character", "number", ... as messages name the types.
 const char* type_name(ValueType type);
 
+// A field as a field node holds it, for the nodes that read its bytes themselves: the
+// reference to check, how the value lies in the record, and where the table keeps the
+// address of its current record.
+struct BoundField {
+  FieldRef ref;
+  FieldBytes bytes;
+  const char* const* record = nullptr;
+};
+
 class Node {
  public:
   explicit Node(ValueType type) : type_(type) {}
@@ -48,6 +59,8 @@ class Node {
   // The value of a number as written in the text (whose decimals alone follow the
   // settings), else null.
   virtual const double* number_literal() const { return nullptr; }
+  // The field when the node is one, else null.
+  virtual const BoundField* bound_field() const { return nullptr; }
 
   // The type every evaluation yields, or nil when it depends on the data.
   ValueType type() const { return type_; }
@@ -66,8 +79,8 @@ NodePtr make_constant(Value value);
 // A number as written: it carries the decimals written, or the setting's with fixed
 // decimals on (decided when evaluated).
 NodePtr make_number_literal(double value, int decimals, int slot);
-// `desc` is the field's description, for the dump and the type.
-NodePtr make_field(const FieldRef& ref, const FieldDesc& desc, int slot);
+// The field `ref` names in `table`, the table its area holds now.
+NodePtr make_field(const FieldRef& ref, const Table& table, int slot);
 // `name` as MemoryVariables knows it (upper case, ten characters).
 NodePtr make_variable(std::string name);
 // op: not_op, minus or plus.

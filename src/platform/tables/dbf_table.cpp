@@ -375,15 +375,35 @@ bool DbfTable::refresh_count(std::uint32_t recno) {
 }
 
 bool DbfTable::read(std::uint32_t recno) {
-  if (recno == 0 || recno > count_) {
-    if (recno == 0 || !shared_ || !refresh_count(recno)) {
-      current_ = blank_.data();
-      return false;
-    }
-  }
   // In order: the chunk a walk streams through, then the blocks that jumps have read; a
   // step onto the neighbour of the last record read or of the chunk's edge streams a new
-  // chunk, and any other record is a jump.
+  // chunk, and any other record is a jump. The chunk holds only records that exist (its
+  // first is 1 or more, its last counted).
+  if (recno - chunk_first_ >= chunk_records_) [[unlikely]]
+    return read_elsewhere(recno);
+  current_ = chunk_.data() + std::size_t{recno - chunk_first_} * record_length_;
+  last_read_ = recno;
+  const unsigned char flag = static_cast<unsigned char>(current_[0]);
+  if (flag != dbf::live_flag && flag != dbf::deleted_flag) [[unlikely]]
+    check_flag(recno);
+  return true;
+}
+
+void DbfTable::check_flag(std::uint32_t recno) {
+  const unsigned char flag = static_cast<unsigned char>(current_[0]);
+  if (flag == dbf::live_flag || flag == dbf::deleted_flag || warned_flag_) return;
+  warned_flag_ = true;
+  warn("record " + std::to_string(recno) + " has a damaged deletion flag (" + hex_byte(flag) +
+       "); such records are read as not deleted");
+}
+
+bool DbfTable::read_elsewhere(std::uint32_t recno) {
+  // Until a record is in place the blank one is current: a failed read leaves no pointer
+  // into a buffer that is being refilled or given back.
+  current_ = blank_.data();
+  if (recno == 0 || recno > count_) {
+    if (recno == 0 || !shared_ || !refresh_count(recno)) return false;
+  }
   if (recno - chunk_first_ < chunk_records_) {
     current_ = chunk_.data() + std::size_t{recno - chunk_first_} * record_length_;
   } else if (const char* cached = cache_.find(recno)) {
@@ -392,20 +412,15 @@ bool DbfTable::read(std::uint32_t recno) {
     load_chunk(recno, step < 0);
     current_ = chunk_.data() + std::size_t{recno - chunk_first_} * record_length_;
   } else {
-    current_ = cache_.load(*file_, recno, count_);
-    if (!current_) {
-      current_ = blank_.data();
+    const char* loaded = cache_.load(*file_, recno, count_);
+    if (!loaded) {
       last_read_ = 0;
       missing(recno);
     }
+    current_ = loaded;
   }
   last_read_ = recno;
-  unsigned char flag = static_cast<unsigned char>(current_[0]);
-  if (flag != dbf::live_flag && flag != dbf::deleted_flag && !warned_flag_) {
-    warned_flag_ = true;
-    warn("record " + std::to_string(recno) + " has a damaged deletion flag (" + hex_byte(flag) +
-         "); such records are read as not deleted");
-  }
+  check_flag(recno);
   return true;
 }
 
@@ -434,12 +449,19 @@ void DbfTable::load_chunk(std::uint32_t recno, bool backward) {
   std::size_t got = file_->read_at(at, chunk_.data(), std::size_t{n} * record_length_);
   std::uint32_t whole = static_cast<std::uint32_t>(got / record_length_);
   if (first + whole <= recno) {
-    current_ = blank_.data();
     last_read_ = 0;
     missing(recno);
   }
   chunk_first_ = first;
   chunk_records_ = whole;
+}
+
+FieldBytes DbfTable::field_bytes(int field) const {
+  const Slot& s = slots_.at(static_cast<std::size_t>(field));
+  FieldBytes::Form form = s.kind == Kind::character ? FieldBytes::Form::text
+                          : s.kind == Kind::number  ? FieldBytes::Form::number
+                                                    : FieldBytes::Form::none;
+  return {form, s.offset, s.width, s.decimals};
 }
 
 std::string_view DbfTable::raw(int field) const {

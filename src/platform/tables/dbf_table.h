@@ -66,6 +66,8 @@ class DbfTable final : public Table {
   bool deleted() const override { return current_[0] == '*'; }
   void decode(int field, Value& out) override;
   std::string_view raw(int field) const override;
+  FieldBytes field_bytes(int field) const override;
+  const char* const* record_address() const override { return &current_; }
   std::uint32_t append(const std::vector<Value>& values) override;
 
  private:
@@ -101,6 +103,10 @@ class DbfTable final : public Table {
   // (forwards or backwards), 0 for a jump.
   int walk_step(std::uint32_t recno) const;
   void load_chunk(std::uint32_t recno, bool backward);
+  // read() of a record outside the chunk, or past the records counted.
+  [[gnu::noinline]] bool read_elsewhere(std::uint32_t recno);
+  // Warns, once, of a deletion flag that is neither live nor deleted.
+  [[gnu::noinline, gnu::cold]] void check_flag(std::uint32_t recno);
   [[noreturn]] void missing(std::uint32_t recno) const;
   bool refresh_count(std::uint32_t recno);
   [[noreturn, gnu::noinline]] void bad_field(int field) const;

@@ -25,6 +25,20 @@ struct FieldDesc {
   std::uint8_t flags = 0;    // Visual FoxPro field flags
 };
 
+// How a field's value can be read straight from the bytes of the current record, as a
+// compiled expression reads the common field types without decode():
+//   text:   the value is the field's bytes (C fields);
+//   number: the value is parse_field_number (dbf_number.h) of the bytes, shown with the
+//           field's width and decimals (N and F fields);
+//   none:   only decode() gives the value.
+struct FieldBytes {
+  enum class Form : std::uint8_t { none, text, number };
+  Form form = Form::none;
+  std::uint32_t offset = 0;  // from the start of the record
+  std::uint16_t width = 0;
+  std::int16_t decimals = 0;
+};
+
 enum class OpenStatus {
   ok,
   not_found,  // no such file
@@ -76,6 +90,12 @@ class Table {
   virtual void decode(int field, Value& out) = 0;
   // The field's raw bytes in the current record.
   virtual std::string_view raw(int field) const = 0;
+  // How the field's value lies in the record's bytes. std::out_of_range for no field.
+  virtual FieldBytes field_bytes(int field) const = 0;
+  // Where the table keeps the address of the current record's bytes (those record()
+  // shows, readable number_slack bytes past their end): the same place while the table is
+  // open, holding after every read() the address of the record it loaded.
+  virtual const char* const* record_address() const = 0;
 
   // Appends one record built from `values` (one per field in field order, fewer leave the
   // rest blank; nil is a blank field) under the table's append lock, stores memo texts in

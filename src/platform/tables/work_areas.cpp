@@ -173,7 +173,7 @@ void WorkArea::settle(std::uint32_t r) {
   stand_on(r);
 }
 
-void WorkArea::skip(std::int64_t n) {
+void WorkArea::move(std::int64_t n) {
   found = false;
   if (!table) return;
   if (n == 0) {
@@ -380,10 +380,8 @@ std::optional<FieldRef> WorkAreas::field_ref(int n, std::string_view name) const
 }
 
 bool WorkAreas::field_value(const FieldRef& ref, Value& out) {
-  if (ref.area < 1 || ref.area > max_work_areas) return false;
-  WorkArea& a = areas_[ref.area];
-  if (!a.used() || a.serial_ != ref.serial) return false;
-  a.table->decode(ref.field, out);
+  if (!holds(ref)) return false;
+  areas_[ref.area].table->decode(ref.field, out);
   return true;
 }
 

@@ -117,7 +117,21 @@ struct WorkArea {
   void go_to(std::uint32_t recno);  // DBGOTO
   // DBSKIP: moves n records in the current order (negative: backwards); 0 reloads the
   // current record.
-  void skip(std::int64_t n = 1);
+  void skip(std::int64_t n = 1) {
+    // The step of a scan in natural order, the one a query makes per record, here.
+    if (n == 1 && table && !eof && recno < UINT32_MAX && !order()) [[likely]] {
+      found = false;
+      synced_ = nullptr;
+      if (!table->read(recno + 1)) {
+        stand_at_eof();
+        return;
+      }
+      ++recno;
+      bof = false;
+      return;
+    }
+    move(n);
+  }
   // Stands on `recno` as found by an order that has positioned itself on it (0: end of
   // file) and loads it. The index layer calls it after a seek.
   void settle(std::uint32_t recno);
@@ -134,6 +148,7 @@ struct WorkArea {
   friend class WorkAreas;
 
   void reset();
+  void move(std::int64_t n);  // skip() but for its common step
   void stand_on(std::uint32_t recno);
   void stand_at_eof();
   // The order's own position matches the area's current record.
@@ -177,6 +192,12 @@ class WorkAreas {
   // the table has no such field.
   std::optional<FieldRef> field_ref(std::string_view alias, std::string_view name) const;
   std::optional<FieldRef> field_ref(int area, std::string_view name) const;
+  // Whether the area still holds the open of the table the reference was made for.
+  bool holds(const FieldRef& ref) const {
+    if (ref.area < 1 || ref.area > max_work_areas) return false;
+    const WorkArea& a = areas_[ref.area];
+    return a.table && a.serial_ == ref.serial;
+  }
   // Decodes the bound field of the area's current record; false when the area no longer
   // holds the table the reference was made for.
   bool field_value(const FieldRef& ref, Value& out);

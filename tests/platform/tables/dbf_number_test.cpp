@@ -7,6 +7,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace kaveld::platform {
 namespace {
@@ -97,6 +98,58 @@ TEST(ParseNumber, AgreesWithStrtod) {
     double want = std::strtod(text.c_str(), nullptr);
     check_all_readers(text, want);
     if (::testing::Test::HasFailure()) return;
+  }
+}
+
+// Ordering a field against a number, mostly from its digits alone, agrees with comparing
+// the number parse_field_number reads: for fields of many shapes, texts as writers store
+// them and others (signs, leading zeros, blanks inside, garbage), and numbers at, beside
+// and between the fields' values, beyond their range, zeros of both signs, infinities
+// and NaN.
+TEST(FieldNumberOrder, AgreesWithComparingTheValue) {
+  std::mt19937_64 rng(77);
+  auto order = [](double a, double b) { return a < b ? -1 : (b < a ? 1 : 0); };
+  const char alphabet[] = " -+.0123456789*";
+  char buf[64];
+  for (int width = 1; width <= 18; ++width) {
+    for (int decimals : {0, 1, 2, 4, 8}) {
+      if (decimals > 0 && decimals + 1 >= width && width > 3) continue;
+      SCOPED_TRACE("N(" + std::to_string(width) + "," + std::to_string(decimals) + ")");
+      std::vector<std::string> texts{std::string(static_cast<std::size_t>(width), ' ')};
+      std::vector<double> numbers{0.0, -0.0, 1.0, -1.0, HUGE_VAL, -HUGE_VAL, NAN, 1e300, -1e300};
+      for (int i = 0; i < 60; ++i) {
+        const double magnitude = std::pow(10.0, static_cast<double>(rng() % 12));
+        const double v = (static_cast<double>(rng() % 2000001) - 1000000.0) / 1e6 * magnitude;
+        const int n = std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, v);
+        if (n == width) {
+          texts.emplace_back(buf, static_cast<std::size_t>(n));
+          // Leading zeros where the writer put blanks.
+          std::string zeros = texts.back();
+          for (char& c : zeros) c = c == ' ' ? '0' : c;
+          texts.push_back(zeros);
+          const double read = std::strtod(buf, nullptr);
+          numbers.insert(numbers.end(), {read, -read, std::nextafter(read, HUGE_VAL),
+                                         std::nextafter(read, -HUGE_VAL), read + 0.005});
+        }
+        std::string garbage;
+        for (int k = 0; k < width; ++k) garbage += alphabet[rng() % (sizeof alphabet - 1)];
+        texts.push_back(garbage);
+      }
+      std::vector<std::string> padded;
+      std::vector<double> values;
+      for (const std::string& text : texts) {
+        padded.push_back(text + std::string(number_slack, '7'));
+        values.push_back(parse_field_number(padded.back().data(), text.size(),
+                                            static_cast<std::size_t>(decimals)));
+      }
+      for (double number : numbers) {
+        const FieldNumberOrder ordered(static_cast<std::size_t>(width),
+                                       static_cast<std::size_t>(decimals), number);
+        for (std::size_t i = 0; i < texts.size(); ++i)
+          ASSERT_EQ(ordered.compare(padded[i].data()), order(values[i], number))
+              << "'" << texts[i] << "' against " << number;
+      }
+    }
   }
 }
 
