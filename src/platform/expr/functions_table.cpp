@@ -2,6 +2,7 @@
 // (the selected one, or the one named by number or alias as an optional argument), and
 // IS_IT_TAG, the label workbench's test of a record against its tag list.
 #include <cmath>
+#include <utility>
 
 #include "platform/expr/function_support.h"
 #include "platform/tables/work_areas.h"
@@ -90,8 +91,8 @@ const FunctionInfo functions[] = {
 
 }  // namespace
 
-void set_is_it_tag_hook(TagPredicate hook) {
-  tag_hook() = std::move(hook);
+TagPredicate set_is_it_tag_hook(TagPredicate hook) {
+  return std::exchange(tag_hook(), std::move(hook));
 }
 
 std::span<const FunctionInfo> table_functions() {
