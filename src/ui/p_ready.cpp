@@ -1,0 +1,66 @@
+#include "ui/p_ready.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/screen/achoice.h"
+#include "ui/system_services.h"
+
+namespace kaveld::ui {
+
+namespace {
+
+constexpr int box_top = 9, box_left = 29, box_bottom = 12, box_right = 51;
+constexpr int list_top = 10, list_left = 32, list_bottom = 11, list_right = 49;
+constexpr int title_col = 34;
+constexpr int abort_choice = 2;
+
+std::string upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+// The port number ISPRN takes for the name, -1 for a name that is none.
+int parallel_port(std::string_view name) {
+  static constexpr std::string_view ports[] = {"LPT1", "LPT2", "LPT3"};
+  for (int n = 0; n < static_cast<int>(std::size(ports)); ++n)
+    if (name == ports[n]) return n;
+  return -1;
+}
+
+// The retry/abort box; false when Abort was chosen.
+bool retry_chosen(Toolkit& toolkit, std::string_view device) {
+  platform::Console& console = toolkit.console();
+  const ToolkitSettings& settings = toolkit.settings();
+  const std::string& color = settings.c_base.empty() ? settings.c_popcol : settings.c_base;
+  const std::string box = toolkit.makebox(box_top, box_left, box_bottom, box_right, color);
+  console.devpos(box_top, title_col);
+  console.devout(" " + std::string(device) + " ERROR ");
+  static const std::vector<std::string> choices = {"Retry Printer ", "Abort         "};
+  const int choice =
+      platform::achoice(console, list_top, list_left, list_bottom, list_right, choices);
+  toolkit.unbox(box);
+  return choice != abort_choice;
+}
+
+}  // namespace
+
+bool p_ready(Toolkit& toolkit, std::string_view port) {
+  toolkit.initsup();
+  const std::string_view device = port.substr(0, port.find_last_not_of(' ') + 1);
+  const std::string name = upper(device);
+  if (name.find("COM") != std::string::npos) return true;
+  const int n = parallel_port(name);
+  if (n < 0) return false;
+  while (!isprn(n))
+    if (!retry_chosen(toolkit, device)) return false;
+  return true;
+}
+
+bool p_ready(Toolkit& toolkit) {
+  return p_ready(toolkit, "LPT1");
+}
+
+}  // namespace kaveld::ui
