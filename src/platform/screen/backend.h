@@ -37,6 +37,9 @@ class Backend {
   virtual void pause(double seconds) = 0;
   // False headless: animations then draw their last frame only.
   virtual bool animates() const = 0;
+  // Whether the display shows colours (ISCOLOR()): false on a terminal without colours
+  // or when NO_COLOR asks for none. The headless display is a colour one.
+  virtual bool is_color() const { return true; }
 };
 
 }  // namespace kaveld::platform

@@ -56,6 +56,7 @@ class TerminalBackend final : public Backend {
   double now() override;
   void pause(double seconds) override;
   bool animates() const override { return true; }
+  bool is_color() const override { return mode_ != ColorMode::mono; }
 
  private:
   struct Look {

@@ -261,6 +261,16 @@ TEST_F(TerminalBackendTest, NoColorAsksForMonochrome) {
   backend->present(screen);
   EXPECT_EQ(TestTerminal::pair(0, 0), 0);
   EXPECT_EQ(TestTerminal::attrs(0, 0), A_REVERSE);
+  EXPECT_FALSE(backend->is_color());
+}
+
+TEST_F(TerminalBackendTest, AColourDisplayWhereTheTerminalHasColours) {
+  for (const auto& [term, color] :
+       {std::pair{"xterm-256color", true}, std::pair{"xterm", true}, std::pair{"vt100", false}}) {
+    if (!testing::has_terminfo(term)) continue;
+    TestTerminal terminal(25, 80, term);
+    EXPECT_EQ(terminal.open()->is_color(), color) << term;
+  }
 }
 
 TEST_F(TerminalBackendTest, SoftBlinkRedrawsWhileWaiting) {
