@@ -239,7 +239,9 @@ class Viewer {
 void draw_window(platform::Console& console, int top, int left, int bottom, int right,
                  std::string_view filename) {
   const auto room = static_cast<std::size_t>(std::max(right - left - 2, 0));
-  const std::string title = "[" + upper(filename) + "]";
+  std::string title = "[";
+  title += upper(filename);
+  title += ']';
   console.dispbox(bottom - 2, left, bottom - 2, right, platform::frame_single);
   console.devpos(bottom - 2, left);
   console.devout(left_junction);

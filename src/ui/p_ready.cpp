@@ -37,7 +37,10 @@ bool retry_chosen(Toolkit& toolkit, std::string_view device) {
   const std::string& color = settings.c_base.empty() ? settings.c_popcol : settings.c_base;
   const std::string box = toolkit.makebox(box_top, box_left, box_bottom, box_right, color);
   console.devpos(box_top, title_col);
-  console.devout(" " + std::string(device) + " ERROR ");
+  std::string title = " ";
+  title += device;
+  title += " ERROR ";
+  console.devout(title);
   static const std::vector<std::string> choices = {"Retry Printer ", "Abort         "};
   const int choice =
       platform::achoice(console, list_top, list_left, list_bottom, list_right, choices);
