@@ -11,6 +11,8 @@
 #include "ui/color_attr.h"
 #include "ui/direct_video.h"
 #include "ui/line_file.h"
+#include "ui/one_read.h"
+#include "ui/pick_lists.h"
 
 namespace kaveld::ui {
 
@@ -26,6 +28,9 @@ constexpr int offset_step = 5;
 constexpr std::string_view legend = "[\x18\x19\x1A\x1B PGUP PGDN HOME END] [ESC to quit]";
 constexpr std::string_view left_junction = "\xC3";
 constexpr std::string_view right_junction = "\xB4";
+constexpr std::string_view name_prompt =
+    "File to list (ENTER or *Wildcards for picklist - ESC to exit)";
+constexpr std::size_t name_length = 12;
 
 std::string upper(std::string_view text) {
   std::string out(text);
@@ -281,6 +286,29 @@ FilereadResult fileread(Toolkit& toolkit, int boxtop, int boxleft, int boxbot, i
   console.setcursor(true);
   toolkit.unbox(box);
   return FilereadResult::done;
+}
+
+FilereadResult fileread(platform::Runtime& runtime, Toolkit& toolkit, int boxtop, int boxleft,
+                        int boxbot, int boxright) {
+  toolkit.initsup();
+  toolkit.console().setcursor(false);
+  std::string answer(name_length, ' ');
+  one_read(runtime, toolkit, {{name_prompt, answer, ""}});
+  if (toolkit.console().keyboard().lastkey() == keys::escape) return FilereadResult::no_file;
+  const std::size_t first = answer.find_first_not_of(' ');
+  std::string name = first == std::string::npos
+                         ? std::string()
+                         : answer.substr(first, answer.find_last_not_of(' ') - first + 1);
+  if (name.empty() || name.find('*') != std::string::npos) {
+    name = popex(toolkit, name.empty() ? "*.*" : name);
+    if (name.empty()) return FilereadResult::no_file;
+  }
+  return fileread(toolkit, boxtop, boxleft, boxbot, boxright, name);
+}
+
+FilereadResult fileread(platform::Runtime& runtime, Toolkit& toolkit) {
+  return fileread(runtime, toolkit, fileread_default_top, fileread_default_left,
+                  fileread_default_bottom, fileread_default_right);
 }
 
 }  // namespace kaveld::ui

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -349,6 +350,81 @@ TEST_F(Fileread, AFileThatCannotBeOpenedIsReported) {
   EXPECT_NE(s.row_text(9).find("Error opening file : locked.txt"), std::string::npos);
   EXPECT_EQ(s.row_text(3).find("[LOCKED.TXT]"), std::string::npos);
   EXPECT_TRUE(screen_as_before());
+}
+
+// Without a file name the viewer asks for one, and hands wildcards to the file picker.
+class FilereadAsking : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kaveld::testing::write_file(dir_.path() / "one.txt", "first file\r\n");
+    kaveld::testing::write_file(dir_.path() / "two.txt", "second file\r\n");
+    kaveld::testing::write_file(dir_.path() / "three.doc", "third file\r\n");
+    toolkit_.initsup();
+  }
+  void type(std::string_view text, std::initializer_list<int> then) {
+    for (char c : text) backend_.keys.push_back(static_cast<unsigned char>(c));
+    backend_.keys.insert(backend_.keys.end(), then);
+  }
+  const std::vector<Screen>& waits() const { return backend_.at_waits; }
+
+  testing::InScratchDir dir_;
+  std::unique_ptr<WaitRecorder> owned_ = std::make_unique<WaitRecorder>();
+  WaitRecorder& backend_ = *owned_;
+  platform::Runtime runtime_{std::move(owned_)};
+  Toolkit toolkit_{runtime_.console()};
+};
+
+TEST_F(FilereadAsking, TheNameTypedIsShownInTheDefaultOrTheGivenWindow) {
+  type("two.txt", {keys::enter, keys::escape});
+  EXPECT_EQ(fileread(runtime_, toolkit_), FilereadResult::done);
+  ASSERT_EQ(waits().size(), 9u);
+  // The question: depth 4, width 63, rows 11-15, columns 9-73.
+  const Screen& asked = waits()[0];
+  EXPECT_EQ(asked.cell(11, 9).ch, 0xDA);
+  EXPECT_EQ(asked.cell(15, 73).ch, 0xD9);
+  EXPECT_EQ(text_at(asked, 12, 11, 61),
+            "File to list (ENTER or *Wildcards for picklist - ESC to exit)");
+  EXPECT_EQ(text_at(asked, 13, 11, 12), std::string(12, ' '));
+  EXPECT_EQ(asked.cell(13, 11).attr, 0x70);  // the field in hand: N/W
+  const Screen& shown = waits()[8];
+  EXPECT_EQ(text_at(shown, 2, 4, 9), "[TWO.TXT]");
+  EXPECT_EQ(text_at(shown, 3, 3, 11), "second file");
+  EXPECT_EQ(shown.cell(19, 3).ch, ' ');
+  EXPECT_EQ(shown.cell(20, 2).ch, 0xC3);
+
+  backend_.at_waits.clear();
+  type("one.txt", {keys::enter, keys::escape});
+  EXPECT_EQ(fileread(runtime_, toolkit_, 3, 2, 22, 77), FilereadResult::done);
+  EXPECT_EQ(text_at(waits().back(), 3, 4, 9), "[ONE.TXT]");
+  EXPECT_EQ(text_at(waits().back(), 4, 3, 10), "first file");
+}
+
+TEST_F(FilereadAsking, EscapeOrANameThatIsNoFileShowsNothing) {
+  type("one", {keys::escape});
+  EXPECT_EQ(fileread(runtime_, toolkit_), FilereadResult::no_file);
+  type("nine.txt", {keys::enter});
+  EXPECT_EQ(fileread(runtime_, toolkit_), FilereadResult::no_file);
+  EXPECT_TRUE(backend_.keys.empty());
+}
+
+TEST_F(FilereadAsking, AnEmptyAnswerOrAWildcardGoesToTheFilePicker) {
+  // Enter alone lists every file; the second of ONE.TXT, THREE.DOC, TWO.TXT is chosen.
+  type("", {keys::enter, keys::down, keys::enter, keys::escape});
+  EXPECT_EQ(fileread(runtime_, toolkit_), FilereadResult::done);
+  EXPECT_EQ(text_at(waits()[1], 12, 31, 9), "THREE.DOC");
+  EXPECT_EQ(text_at(waits().back(), 2, 4, 11), "[THREE.DOC]");
+  EXPECT_EQ(text_at(waits().back(), 3, 3, 10), "third file");
+
+  backend_.at_waits.clear();
+  type("*.txt", {keys::enter, keys::down, keys::enter, keys::escape});
+  EXPECT_EQ(fileread(runtime_, toolkit_), FilereadResult::done);
+  EXPECT_EQ(text_at(waits().back(), 2, 4, 9), "[TWO.TXT]");
+
+  type("*.txt", {keys::enter, keys::escape});
+  EXPECT_EQ(fileread(runtime_, toolkit_), FilereadResult::no_file);
+  type("*.none", {keys::enter});
+  EXPECT_EQ(fileread(runtime_, toolkit_), FilereadResult::no_file);
+  EXPECT_TRUE(backend_.keys.empty());
 }
 
 }  // namespace
