@@ -2,9 +2,10 @@
 // backend reads, until "q"; then writes the codes, blank-separated, to the file named on
 // the command line. Three keys test the ways out: "e" writes a line to standard error
 // while the screen is up, "t" throws an exception nothing catches, "b" keeps the program
-// busy for a minute without reading keys.
+// busy for a minute without reading keys. Row 24 holds "BLINK" blinking yellow on blue,
+// shown as --blink= says.
 //
-//   terminal_keys OUTPUT
+//   terminal_keys OUTPUT [--blink=MODE]
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -17,15 +18,20 @@
 using namespace kaveld::platform;
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: terminal_keys OUTPUT\n";
+  TerminalOptions options;
+  const std::string blink_option = "--blink=";
+  if (argc == 3 && std::string(argv[2]).rfind(blink_option, 0) == 0) {
+    if (auto mode = parse_blink_mode(argv[2] + blink_option.size())) options.blink = *mode;
+  } else if (argc != 2) {
+    std::cerr << "usage: terminal_keys OUTPUT [--blink=MODE]\n";
     return 2;
   }
   std::string codes;
   try {
-    auto backend = open_terminal(TerminalOptions{});
+    auto backend = open_terminal(options);
     Screen screen;
     screen.write(0, 0, "Keys (q ends):", 0x1E);
+    screen.write(24, 0, "BLINK", 0x9E);
     for (;;) {
       const std::string shown = codes.substr(codes.size() > 80 * 20 ? codes.size() - 80 * 20 : 0);
       for (std::size_t i = 0; i < shown.size(); i += Screen::cols)
