@@ -1,8 +1,10 @@
-// The command line: `kaveld [--keys SCRIPT [--dump FILE]] [--dir DIR] [--blink=MODE] COMMAND
-// ARGS...`.
-// The options stand before the command word; what follows it belongs to the command. A
-// screen program runs in a session (screen_session.h); a batch command runs as before,
-// in DIR when given, and refuses --keys and --dump, which only screens have use for.
+// The command line: `kaveld [--keys SCRIPT [--dump FILE]] [--dir DIR] [--blink=MODE]
+// [COMMAND ARGS...]`, or `kaveld --help` / `kaveld --version`.
+// The options stand before the command word; what follows it belongs to the command.
+// Without a command word the report writer itself runs (DMAIN, startup.h), in DIR or the
+// current directory. It and the other screen programs run in a session
+// (screen_session.h); a batch command runs in DIR when given, and refuses --keys and
+// --dump, which only screens have use for.
 #include <algorithm>
 #include <optional>
 #include <ostream>
@@ -10,6 +12,8 @@
 
 #include "app/commands.h"
 #include "app/screen_session.h"
+#include "app/startup.h"
+#include "app/version.h"
 #include "platform/terminal/terminal_backend.h"
 
 namespace kaveld::app {
@@ -21,6 +25,9 @@ struct Option {
   std::string SessionOptions::*value;
 };
 
+// Options that take no value and do their whole job at once.
+enum class Flag { none, help, version };
+
 constexpr Option options_known[] = {
     {"--keys", &SessionOptions::keys},
     {"--dump", &SessionOptions::dump},
@@ -30,11 +37,15 @@ constexpr Option options_known[] = {
 
 // Reads the options, "--name VALUE" or "--name=VALUE", up to the command word; the
 // index of that word, or nullopt (with a message) for options not understood.
-std::optional<std::size_t> parse_options(const Args& words, SessionOptions& options,
+std::optional<std::size_t> parse_options(const Args& words, SessionOptions& options, Flag& flag,
                                          std::ostream& err) {
   std::size_t i = 0;
   for (; i < words.size() && words[i].size() > 1 && words[i][0] == '-'; ++i) {
     const std::string& word = words[i];
+    if (word == "--help" || word == "--version") {
+      flag = word == "--help" ? Flag::help : Flag::version;
+      continue;
+    }
     const auto equals = word.find('=');
     const std::string_view name = std::string_view(word).substr(0, equals);
     const Option* option = nullptr;
@@ -67,19 +78,32 @@ std::optional<std::size_t> parse_options(const Args& words, SessionOptions& opti
   return i;
 }
 
+int report_writer(platform::Runtime& runtime, const Args&, std::ostream& err) {
+  return dmain(runtime, available_dialogues(), err);
+}
+
 }  // namespace
 
 int run_command_line(const Args& words, std::ostream& out, std::ostream& err) {
   SessionOptions options;
-  const auto at = parse_options(words, options, err);
+  Flag flag = Flag::none;
+  const auto at = parse_options(words, options, flag, err);
   if (!at) {
     print_usage(err);
     return 2;
   }
+  if (flag == Flag::help) {
+    print_usage(out);
+    return 0;
+  }
+  if (flag == Flag::version) {
+    out << "kaveld " << version << '\n';
+    return 0;
+  }
   const std::string name = *at < words.size() ? words[*at] : std::string();
   const Args args(words.begin() + static_cast<std::ptrdiff_t>(std::min(*at + 1, words.size())),
                   words.end());
-  if (name.empty()) return run_command(name, args, out, err);
+  if (name.empty()) return run_screen_program(options, report_writer, args, out, err);
   if (const ScreenCommand* screen = find_screen_command(name))
     return run_screen_program(options, screen->run, args, out, err);
   if (!options.keys.empty()) {

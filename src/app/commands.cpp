@@ -33,7 +33,10 @@ const ScreenCommand* find_screen_command(const std::string& name) {
 }
 
 void print_usage(std::ostream& err) {
-  err << "usage:\n";
+  err << "usage:\n"
+         "  kaveld [--keys SCRIPT [--dump FILE]] [--dir DIR]\n"
+         "                 the report writer, in DIR or the current directory\n"
+         "  kaveld --help | --version\n";
   for (const auto& c : commands) err << "  " << c.usage << '\n';
   for (const auto& c : screen_commands) err << "  " << c.usage << '\n';
   err << "options before the command:\n"
@@ -47,10 +50,7 @@ void print_usage(std::ostream& err) {
 int run_command(const std::string& name, const Args& args, std::ostream& out, std::ostream& err) {
   for (const auto& c : commands)
     if (name == c.name) return c.run(args, out, err);
-  if (name.empty())
-    err << "kaveld: a command is needed\n";
-  else
-    err << "kaveld: unknown command '" << name << "'\n";
+  err << "kaveld: unknown command '" << name << "'\n";
   print_usage(err);
   return 2;
 }

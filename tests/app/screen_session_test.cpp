@@ -181,15 +181,14 @@ TEST(CommandLine, OptionsNotUnderstoodPrintTheUsageAndExitTwo) {
       {{"--keys", "s.keys", "tags", "x"},
        "kaveld: --keys is for screen programs; 'tags' is not "
        "one"},
-      {{}, "kaveld: a command is needed"},
-      {{"--dir", "/"}, "kaveld: a command is needed"},
       {{"frobnicate"}, "kaveld: unknown command 'frobnicate'"},
   };
   for (const auto& c : cases) {
     const Outcome o = command_line(c.words);
     EXPECT_EQ(o.status, 2) << c.first_line;
     EXPECT_EQ(o.err.substr(0, o.err.find('\n')), c.first_line);
-    EXPECT_NE(o.err.find("\nusage:\n  kaveld dump TABLE"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("\nusage:\n  kaveld [--keys SCRIPT"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("\n  kaveld dump TABLE"), std::string::npos) << o.err;
     EXPECT_NE(o.err.find("  --keys SCRIPT  "), std::string::npos) << o.err;
   }
 }
