@@ -76,8 +76,8 @@ DropDown drop_down(const Menu& menu, int title_row) {
   return {top, left, top + height + 1, left + width + 2};
 }
 
-// One pass of the menu loop: the drop-down of the current menu until an item is chosen
-// (its number), Escape (0) or a switch to another menu (0 with `switched` set).
+// The menu loop: the current menu's drop-down, again after each switch of menu, until an
+// item is chosen or Escape is pressed.
 class DropDowns {
  public:
   DropDowns(platform::Console& console, const PulldownBox& box, std::vector<Menu> menus,
