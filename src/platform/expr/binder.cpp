@@ -84,7 +84,7 @@ class Binder {
   NodePtr field_of(int area, const std::string& name) {
     std::optional<FieldRef> ref = context_.areas.field_ref(area, name);
     if (!ref) return nullptr;
-    return make_field(*ref, *context_.areas.area(area).table, new_slot());
+    return make_field(*ref, context_.areas.area(area), new_slot());
   }
 
   NodePtr variable(const std::string& name) {

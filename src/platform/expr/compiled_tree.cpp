@@ -199,49 +199,22 @@ ValueType field_value_type(char type) {
                   " was closed or changed after the expression was compiled");
 }
 
-// The field's bytes in the current record of its area.
+// The field's bytes in the current record of its area. A closed area's serial is 0, a
+// reopened one's another number.
 const char* field_bytes(const Frame& frame, const BoundField& field) {
-  if (!frame.context.areas.holds(field.ref)) table_gone(frame, field.ref);
+  if (field.area->serial() != field.ref.serial) [[unlikely]]
+    table_gone(frame, field.ref);
   return *field.record + field.bytes.offset;
 }
 
-// A field read as decode() reads it: text and number fields from the bytes here, the
-// others by the table.
-class FieldNode final : public Node {
+// A field, read as decode() reads it: FieldNode through the table, TextFieldNode and
+// NumberFieldNode from the record's bytes.
+class FieldNodeBase : public Node {
  public:
-  FieldNode(const FieldRef& ref, const Table& table)
-      : Node(field_value_type(table.fields()[static_cast<std::size_t>(ref.field)].type)),
-        field_{ref, table.field_bytes(ref.field), table.record_address()},
-        number_(field_.bytes.width, static_cast<std::size_t>(field_.bytes.decimals)),
-        desc_(table.fields()[static_cast<std::size_t>(ref.field)]) {}
-
-  const Value& eval(Frame& frame) const override {
-    Value& out = frame.slots[slot_];
-    const FieldBytes& b = field_.bytes;
-    switch (b.form) {
-      case FieldBytes::Form::text: {
-        const char* p = field_bytes(frame, field_);
-        out.type = ValueType::character;
-        if (out.text.size() == b.width)
-          std::memcpy(out.text.data(), p, b.width);
-        else
-          out.text.assign(p, b.width);
-        return out;
-      }
-      case FieldBytes::Form::number: {
-        const char* p = field_bytes(frame, field_);
-        out.type = ValueType::number;
-        out.number = number_.read(p);
-        out.width = static_cast<std::int16_t>(b.width);
-        out.decimals = b.decimals;
-        return out;
-      }
-      case FieldBytes::Form::none:
-        break;
-    }
-    if (!frame.context.areas.field_value(field_.ref, out)) table_gone(frame, field_.ref);
-    return out;
-  }
+  FieldNodeBase(const FieldRef& ref, const WorkArea& area)
+      : Node(field_value_type(area.table->fields()[static_cast<std::size_t>(ref.field)].type)),
+        field_{ref, &area, area.table->field_bytes(ref.field), area.table->record_address()},
+        desc_(area.table->fields()[static_cast<std::size_t>(ref.field)]) {}
 
   const BoundField* bound_field() const override { return &field_; }
 
@@ -252,10 +225,57 @@ class FieldNode final : public Node {
     indent_line(out, indent, line, type_);
   }
 
- private:
+ protected:
   BoundField field_;
-  FieldNumberReader number_;
   FieldDesc desc_;
+};
+
+class FieldNode final : public FieldNodeBase {
+ public:
+  using FieldNodeBase::FieldNodeBase;
+
+  const Value& eval(Frame& frame) const override {
+    Value& out = frame.slots[slot_];
+    if (!frame.context.areas.field_value(field_.ref, out)) table_gone(frame, field_.ref);
+    return out;
+  }
+};
+
+class TextFieldNode final : public FieldNodeBase {
+ public:
+  using FieldNodeBase::FieldNodeBase;
+
+  const Value& eval(Frame& frame) const override {
+    const char* p = field_bytes(frame, field_);
+    const std::size_t width = field_.bytes.width;
+    Value& out = frame.slots[slot_];
+    out.type = ValueType::character;
+    if (out.text.size() == width)
+      std::memcpy(out.text.data(), p, width);
+    else
+      out.text.assign(p, width);
+    return out;
+  }
+};
+
+class NumberFieldNode final : public FieldNodeBase {
+ public:
+  NumberFieldNode(const FieldRef& ref, const WorkArea& area)
+      : FieldNodeBase(ref, area),
+        reader_(field_.bytes.width, static_cast<std::size_t>(field_.bytes.decimals)) {}
+
+  const Value& eval(Frame& frame) const override {
+    const char* p = field_bytes(frame, field_);
+    Value& out = frame.slots[slot_];
+    out.type = ValueType::number;
+    out.number = reader_.read(p);
+    out.width = static_cast<std::int16_t>(field_.bytes.width);
+    out.decimals = field_.bytes.decimals;
+    return out;
+  }
+
+ private:
+  FieldNumberReader reader_;
 };
 
 class VariableNode final : public Node {
@@ -561,8 +581,10 @@ class FieldCompareNode final : public BinaryNode {
     const auto decimals = static_cast<std::size_t>(field_.bytes.decimals);
     if (const double* literal = constant.number_literal()) {
       number_.emplace(width, decimals, *literal);
+      key_range();
     } else if (const Value* v = constant.constant_value(); v->type == ValueType::number) {
       number_.emplace(width, decimals, v->number);
+      key_range();
     } else {
       text_ = constant.constant_value()->text;
       common_ = std::min(width, text_.size());
@@ -599,17 +621,32 @@ class FieldCompareNode final : public BinaryNode {
   bool holds(const Frame& frame) const {
     const char* p = field_bytes(frame, field_);
     if (number_) {
-      const int c = number_->compare(p);
-      return test(field_left_ ? c : -c);
+      unsigned __int128 key;
+      if (number_->key(p, key)) [[likely]]
+        return (key >= low_ && key < high_) != outside_;
+      return number_holds(p);
     }
+    // The record stays readable past its end (Table::record_address): eight bytes load.
+    if (common_ <= 8 && op_ != TokenKind::same) {
+      const std::uint64_t have = load_ordered(p) & mask_common_;
+      if (have != head_) return test((have < head_) == field_left_ ? -1 : 1);
+    }
+    return text_holds(frame, p);
+  }
+
+ private:
+  bool test(int c) const { return (mask_ >> (c + 1)) & 1u; }
+
+  // The fields holds() does not settle with a key or the first bytes.
+  [[gnu::noinline]] bool number_holds(const char* p) const {
+    const int c = number_->compare(p);
+    return test(field_left_ ? c : -c);
+  }
+  [[gnu::noinline]] bool text_holds(const Frame& frame, const char* p) const {
     const std::string_view field(p, field_.bytes.width);
     if (op_ == TokenKind::same) return field == std::string_view(text_);
-    // The record stays readable past its end (Table::record_address): eight bytes load.
-    int c;
-    if (common_ <= 8) {
-      const std::uint64_t have = load_ordered(p) & mask_common_;
-      c = have < head_ ? -1 : (have > head_ ? 1 : 0);
-    } else {
+    int c = 0;
+    if (common_ > 8) {
       c = std::memcmp(p, text_.data(), common_);
       c = c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
@@ -618,13 +655,26 @@ class FieldCompareNode final : public BinaryNode {
     return test(c != 0 ? -c : compare_text_rest(text_, field, exact));
   }
 
- private:
-  bool test(int c) const { return (mask_ >> (c + 1)) & 1u; }
+  // The keys for which the comparison holds: those from low_ up to below high_, or, for
+  // "not equal", the others. Keys below at_least_key() are the field's values below the
+  // number; from above_key() on, those above.
+  void key_range() {
+    // The outcomes of ordering the field against the number (less, equal, greater).
+    unsigned m = field_left_ ? mask_ : ((mask_ & 1u) << 2) | (mask_ & 2u) | (mask_ >> 2);
+    outside_ = m == 0b101;
+    if (outside_) m = 0b010;
+    const unsigned __int128 all = ~static_cast<unsigned __int128>(0);  // above every key
+    low_ = (m & 1u) ? 0 : (m & 2u) ? number_->at_least_key() : number_->above_key();
+    high_ = (m & 4u) ? all : (m & 2u) ? number_->above_key() : number_->at_least_key();
+  }
 
   unsigned mask_;
   bool field_left_;
   BoundField field_;
   std::optional<FieldNumberOrder> number_;
+  unsigned __int128 low_ = 0;
+  unsigned __int128 high_ = 0;
+  bool outside_ = false;
   std::string text_;
   std::size_t common_ = 0;  // the bytes both sides have
   std::uint64_t head_ = 0;  // the constant's first common_ bytes, when at most eight
@@ -648,17 +698,26 @@ class LogicChainNode final : public Node {
   }
 
   const Value& eval(Frame& frame) const override {
+    if (comparisons_.empty()) return eval_operands(frame);
     Value& out = frame.slots[slot_];
-    if (!comparisons_.empty()) {
-      for (const FieldCompareNode* compare : comparisons_) {
-        if (compare->holds(frame) != all_) {
-          set_logical(out, !all_);
-          return out;
-        }
+    for (const FieldCompareNode* compare : comparisons_) {
+      if (compare->holds(frame) != all_) {
+        set_logical(out, !all_);
+        return out;
       }
-      set_logical(out, all_);
-      return out;
     }
+    set_logical(out, all_);
+    return out;
+  }
+
+  void dump(std::string& out, int indent) const override {
+    indent_line(out, indent, all_ ? "and" : "or", type_);
+    for (const auto& operand : operands_) operand->dump(out, indent + 2);
+  }
+
+ private:
+  [[gnu::noinline]] const Value& eval_operands(Frame& frame) const {
+    Value& out = frame.slots[slot_];
     for (const auto& operand : operands_) {
       const Value& v = operand->eval(frame);
       if (v.type != ValueType::logical)
@@ -674,12 +733,6 @@ class LogicChainNode final : public Node {
     return out;
   }
 
-  void dump(std::string& out, int indent) const override {
-    indent_line(out, indent, all_ ? "and" : "or", type_);
-    for (const auto& operand : operands_) operand->dump(out, indent + 2);
-  }
-
- private:
   bool all_;
   std::vector<NodePtr> operands_;
   std::vector<const FieldCompareNode*> comparisons_;  // every operand, when all are such
@@ -757,8 +810,16 @@ NodePtr make_number_literal(double value, int decimals, int slot) {
   return with_slot(std::make_unique<NumberLiteralNode>(value, decimals), slot);
 }
 
-NodePtr make_field(const FieldRef& ref, const Table& table, int slot) {
-  return with_slot(std::make_unique<FieldNode>(ref, table), slot);
+NodePtr make_field(const FieldRef& ref, const WorkArea& area, int slot) {
+  switch (area.table->field_bytes(ref.field).form) {
+    case FieldBytes::Form::text:
+      return with_slot(std::make_unique<TextFieldNode>(ref, area), slot);
+    case FieldBytes::Form::number:
+      return with_slot(std::make_unique<NumberFieldNode>(ref, area), slot);
+    case FieldBytes::Form::none:
+      break;
+  }
+  return with_slot(std::make_unique<FieldNode>(ref, area), slot);
 }
 
 NodePtr make_variable(std::string name) {

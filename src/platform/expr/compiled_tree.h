@@ -36,10 +36,11 @@ struct Frame {
 const char* type_name(ValueType type);
 
 // A field as a field node holds it, for the nodes that read its bytes themselves: the
-// reference to check, how the value lies in the record, and where the table keeps the
-// address of its current record.
+// reference, its area (whose serial() says whether the reference still holds), how the
+// value lies in the record, and where the table keeps the address of its current record.
 struct BoundField {
   FieldRef ref;
+  const WorkArea* area = nullptr;
   FieldBytes bytes;
   const char* const* record = nullptr;
 };
@@ -79,8 +80,8 @@ NodePtr make_constant(Value value);
 // A number as written: it carries the decimals written, or the setting's with fixed
 // decimals on (decided when evaluated).
 NodePtr make_number_literal(double value, int decimals, int slot);
-// The field `ref` names in `table`, the table its area holds now.
-NodePtr make_field(const FieldRef& ref, const Table& table, int slot);
+// The field `ref` names in the table `area` holds now.
+NodePtr make_field(const FieldRef& ref, const WorkArea& area, int slot);
 // `name` as MemoryVariables knows it (upper case, ten characters).
 NodePtr make_variable(std::string name);
 // op: not_op, minus or plus.

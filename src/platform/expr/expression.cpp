@@ -21,11 +21,10 @@ class CompiledTree final : public CompiledExpr {
         context_(context),
         root_(std::move(bound.root)),
         slots_(static_cast<std::size_t>(bound.slot_count)) {}
+  CompiledTree(const CompiledTree&) = delete;
+  CompiledTree& operator=(const CompiledTree&) = delete;
 
-  const Value& evaluate() override {
-    Frame frame{context_, text_, slots_.data()};
-    return root_->eval(frame);
-  }
+  const Value& evaluate() override { return root_->eval(frame_); }
   ValueType result_type() const override { return root_->type(); }
   const std::string& text() const override { return text_; }
   ExprContext& context() const override { return context_; }
@@ -40,6 +39,7 @@ class CompiledTree final : public CompiledExpr {
   ExprContext& context_;
   NodePtr root_;
   std::vector<Value> slots_;
+  Frame frame_{context_, text_, slots_.data()};  // the same for every evaluation
 };
 
 enum class Outcome { compiled, syntax_error, undefined };

@@ -285,6 +285,16 @@ class FieldNumberOrder {
     above_key_ = key_of(width, decimals, above_);
   }
 
+  // A key that orders as the field's value, for a short field of blanks and digits with
+  // no sign (FieldNumberReader::ordered_digits); false for any other field, which
+  // compare() orders. The field is below the number where its key is below
+  // at_least_key(), above where its key is at or above above_key(), equal between.
+  bool key(const char* p, unsigned __int128& key) const {
+    return bounded_ && reader_.ordered_digits(p, key);
+  }
+  unsigned __int128 at_least_key() const { return at_least_key_; }
+  unsigned __int128 above_key() const { return above_key_; }
+
   int compare(const char* p) const {
     unsigned __int128 key;
     if (bounded_ && reader_.ordered_digits(p, key)) [[likely]]

@@ -112,6 +112,7 @@ void WorkArea::reset() {
   found = false;
   visible_.clear();
   synced_ = nullptr;
+  serial_ = 0;
 }
 
 void WorkArea::stand_on(std::uint32_t r) {

@@ -97,6 +97,9 @@ struct WorkArea {
   std::unique_ptr<AttachedIndex> index;  // the table's compound index, when it has one
 
   bool used() const { return table != nullptr; }
+  // Which open of a table the area holds, 0 when it is empty: a FieldRef made for that
+  // open carries the same number.
+  std::uint64_t serial() const { return serial_; }
   RecordOrder* order() const { return index ? index->controlling() : nullptr; }
 
   std::uint32_t lastrec() const { return table ? table->record_count() : 0; }  // LASTREC()
