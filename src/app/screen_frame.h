@@ -14,11 +14,10 @@
 #include <string>
 #include <string_view>
 
+#include "app/report_state.h"
 #include "platform/runtime/runtime.h"
 
 namespace kaveld::app {
-
-struct ReportState;
 
 inline constexpr std::string_view plain_color = "W/N";
 
