@@ -130,6 +130,16 @@ TEST_F(MenuTest, EscapeShowsTheMenuAgainAndChangesNothing) {
   EXPECT_TRUE(run.backend->tones.empty());
 }
 
+// The menu unbinds F3 and F5 on entry: neither restarts nor does anything else there.
+TEST_F(MenuTest, FThreeAndFFiveAreNotBoundInTheMainMenu) {
+  ReportWriterRun run({keys::f3, keys::f5, keys::down});
+  EXPECT_EQ(run.run(), 3);
+  ASSERT_EQ(run.waits().size(), 4u);
+  for (const testing::Wait& w : run.waits()) EXPECT_EQ(w.how, KeyWait::forever);
+  expect_main_menu(run.waits()[3].screen, 2);
+  EXPECT_TRUE(run.backend->tones.empty());
+}
+
 TEST_F(MenuTest, TheTitleIsCentredAndALongOneCut) {
   struct Case {
     std::string title;
