@@ -1,0 +1,64 @@
+// Opening the tables of a loaded definition: shared and read-only, each with its compound
+// index and its chosen tag as the controlling order.
+#include <string>
+
+#include "engine/relations.h"
+#include "engine/report_state.h"
+#include "engine/screen_frame.h"
+#include "platform/index/area_index.h"
+
+namespace kaveld::engine {
+
+namespace {
+
+constexpr int primary_area = 1;
+constexpr int secondary_area = 2;
+
+TableOpen failed(std::string_view file, std::string message) {
+  return {false, std::string(alltrim(file)), std::move(message)};
+}
+
+// Opens `file` in `area` with `tag` (blank: natural order); `no_index` tells which.
+TableOpen open_in(platform::Runtime& runtime, int area, std::string_view file, std::string_view tag,
+                  bool& no_index) {
+  platform::WorkAreas& areas = runtime.areas();
+  areas.select(area);
+  const std::string name(alltrim(file));
+  std::string message;
+  if (name.empty()) return failed(file, "no table named in the definition");
+  if (!areas.use(name, false, "", 1, true, &message)) return failed(name, message);
+  const std::string tag_name(alltrim(tag));
+  no_index = tag_name.empty();
+  if (!no_index) {
+    const platform::IndexResult ordered = platform::dbsetorder(areas, tag_name);
+    if (!ordered) {
+      areas.close(area);
+      return failed(name, ordered.message);
+    }
+  }
+  areas.current().go_top();
+  return {};
+}
+
+}  // namespace
+
+TableOpen open_primary(platform::Runtime& runtime, ReportState& state) {
+  TableOpen opened = open_in(runtime, primary_area, state.dbf01, state.ndx_01, state.no_ndx1);
+  runtime.areas().select(primary_area);
+  return opened;
+}
+
+TableOpen open_secondary(platform::Runtime& runtime, ReportState& state) {
+  TableOpen opened = open_in(runtime, secondary_area, state.dbf02, state.ndx_02, state.no_ndx2);
+  runtime.areas().select(primary_area);
+  return opened;
+}
+
+TableOpen open_report_tables(platform::Runtime& runtime, ReportState& state) {
+  TableOpen opened = open_primary(runtime, state);
+  if (opened && state.db_count >= 2) opened = open_secondary(runtime, state);
+  if (!opened) runtime.areas().close_all();
+  return opened;
+}
+
+}  // namespace kaveld::engine
