@@ -1,0 +1,42 @@
+#include "definitions/definition_file.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "definitions/definition_format.h"
+#include "platform/tables/files.h"
+
+namespace kaveld::definitions {
+
+namespace {
+
+DefinitionResult refused(std::string_view path, std::string_view problem) {
+  return {std::string(path) + ": " + std::string(problem)};
+}
+
+}  // namespace
+
+DefinitionResult write_definition(std::string_view path, const engine::ReportState& state) {
+  if (const std::string problem = definition_problem(state); !problem.empty())
+    return refused(path, "cannot be saved: " + problem);
+  if (platform::FileResult r = platform::memowrit(path, definition_content(state)); !r)
+    return {r.reason};
+  return {};
+}
+
+DefinitionResult read_definition(std::string_view path, engine::ReportState& state) {
+  // A file far larger than any definition is refused before it is read into memory.
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(platform::resolve_name(path), error);
+  if (!error && size > content_limit + 1)
+    return refused(path, "not a report definition: it is " + std::to_string(size) +
+                             " bytes long, more than a definition can be (" +
+                             std::to_string(content_limit) + ")");
+  std::string content;
+  if (platform::FileResult r = platform::memoread(path, content); !r) return {r.reason};
+  if (const std::string problem = load_definition(content, state); !problem.empty())
+    return refused(path, "not a report definition: " + problem);
+  return {};
+}
+
+}  // namespace kaveld::definitions
