@@ -15,11 +15,15 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kaveld::engine {
+
+struct RunColumns;  // columns.h
 
 inline constexpr std::size_t column_slots = 33;
 inline constexpr std::size_t field_slots = 100;
@@ -117,6 +121,9 @@ struct ReportState {
   Accumulators l2_total2 = Accumulators(column_slots);
   Accumulators lr_total2 = Accumulators(column_slots);
   bool do_total = false;                      // reset: a total was accumulated in this run
+  int nb = 1;                                 // the primary side's accumulator slot (NB)
+  int nb2 = 1;                                // the secondary side's (NB2)
+  int mdecimal = 0;                           // decimals of the current column
   std::string cmp_one = " ";                  // reset: leading component of the controlling key
   std::string key;                            // key expression of an index being checked or split
   bool ndx_err = false;                       // the index being chosen does not match its table
@@ -132,6 +139,17 @@ struct ReportState {
   int mre = 0;                                // and its row
   int sflag = 1;                              // reset: 1 until the subtotal hint has been shown
   int rflag = 1;                              // reset: 1 until the relational hint has been shown
+
+  // The columns of the run in progress, described and compiled once when it starts
+  // (columns.h); null outside a run.
+  std::shared_ptr<RunColumns> run_columns;
 };
+
+// Whether rtype is `type`, compared as exact comparison does (trailing blanks ignored).
+inline bool is_rtype(const ReportState& state, std::string_view type) {
+  std::string_view r = state.rtype;
+  while (!r.empty() && r.back() == ' ') r.remove_suffix(1);
+  return r == type;
+}
 
 }  // namespace kaveld::engine

@@ -1,0 +1,226 @@
+#include "engine/columns.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/memo_column.h"
+#include "engine/totals.h"
+#include "platform/expr/error_handler.h"
+#include "platform/expr/value_text.h"
+
+namespace kaveld::engine {
+
+namespace {
+
+constexpr int calculated_width = 13;
+constexpr int calculated_decimals = 2;
+
+std::string upper_trimmed(const std::optional<std::string>& entry) {
+  if (!entry) return {};
+  const std::string& s = *entry;
+  const auto first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  std::string out = s.substr(first, s.find_last_not_of(' ') - first + 1);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+struct SideTables {
+  const ColumnTable& names;
+  const ColumnTable& headings;
+  const ColumnTable& totals;
+  const FieldTexts& field_names;
+  const FieldTexts& field_types;
+  const FieldNumbers& field_widths;
+  const FieldNumbers& field_decimals;
+};
+
+SideTables tables_of(const ReportState& s, Side side) {
+  if (side == Side::primary)
+    return {s.fldnam_01, s.fldesc_01, s.ftot_01, s.db01name, s.db01type, s.db01wide, s.db01decm};
+  return {s.fldnam_02, s.fldesc_02, s.ftot_02, s.db02name, s.db02type, s.db02wide, s.db02decm};
+}
+
+bool in_totals(const ColumnTable& totals, const std::string& name) {
+  return std::any_of(totals.begin(), totals.end(), [&](const std::optional<std::string>& t) {
+    return t && upper_trimmed(t) == name;
+  });
+}
+
+int printed_width(const Column& c, const ReportState& s) {
+  switch (c.kind) {
+    case ColumnKind::memo:
+      return s.memwide;
+    case ColumnKind::calculated:
+      return calculated_width;
+    case ColumnKind::numeric:
+      return c.totalled ? c.width + s.acumpad : c.width;
+    case ColumnKind::text:
+      break;
+  }
+  return c.width;
+}
+
+// The text cut or filled with blanks to `width`, as ADDSPACE does, into `out`.
+void fit(std::string& out, int width) {
+  const std::size_t w = static_cast<std::size_t>(std::max(width, 0));
+  out.resize(w, ' ');
+}
+
+// RJUST of a text already `width` long: its trailing blanks moved to the front.
+void right_align(std::string& out) {
+  const auto last = out.find_last_not_of(' ');
+  if (last == std::string::npos || last + 1 == out.size()) return;
+  const std::size_t blanks = out.size() - last - 1;
+  out.erase(last + 1);
+  out.insert(0, blanks, ' ');
+}
+
+[[noreturn]] void compile_failed(platform::Runtime& runtime, const std::string& text,
+                                 const std::string& error) {
+  runtime.error_handler().handle(platform::EvalError(text, error));
+}
+
+void compile_side(platform::Runtime& runtime, const ReportState& state, Side side,
+                  SideColumns& out) {
+  out.columns = describe_columns(state, side);
+  out.exprs.clear();
+  out.totalled = 0;
+  platform::WorkAreas& areas = runtime.areas();
+  const int selected = areas.selected();
+  areas.select(static_cast<int>(side));
+  for (const Column& c : out.columns) {
+    std::string error;
+    auto expr = platform::CompiledExpr::compile(c.name, runtime.expr(), &error);
+    if (!expr) {
+      areas.select(selected);
+      compile_failed(runtime, c.name, error);
+    }
+    out.exprs.push_back(std::move(expr));
+    if (c.totalled) ++out.totalled;
+  }
+  areas.select(selected);
+  out.width = 0;
+  for (const Column& c : out.columns) out.width += c.printed + state.padding;
+}
+
+}  // namespace
+
+std::vector<Column> describe_columns(const ReportState& state, Side side) {
+  const SideTables t = tables_of(state, side);
+  std::vector<Column> columns;
+  int offset = 0;
+  for (std::size_t x = 0; x < t.names.size() && t.names[x]; ++x) {
+    Column c;
+    c.name = upper_trimmed(t.names[x]);
+    c.heading = x < t.headings.size() && t.headings[x] ? *t.headings[x] : std::string();
+    const int heading_length = static_cast<int>(c.heading.size());
+    std::size_t f = 0;
+    while (f < t.field_names.size() && t.field_names[f] &&
+           upper_trimmed(t.field_names[f]) != c.name)
+      ++f;
+    if (f < t.field_names.size() && t.field_names[f]) {
+      const std::string type = f < t.field_types.size() ? t.field_types[f].value_or("C") : "C";
+      c.type =
+          type.empty() ? 'C' : static_cast<char>(std::toupper(static_cast<unsigned char>(type[0])));
+      c.kind = c.type == 'N'   ? ColumnKind::numeric
+               : c.type == 'M' ? ColumnKind::memo
+                               : ColumnKind::text;
+      const int field_width = f < t.field_widths.size() ? t.field_widths[f].value_or(0) : 0;
+      c.width = std::max(field_width, heading_length);
+      c.decimals = f < t.field_decimals.size() ? t.field_decimals[f].value_or(0) : 0;
+    } else {
+      c.kind = ColumnKind::calculated;
+      c.type = 'N';
+      c.width = std::max(calculated_width, heading_length);
+      c.decimals = calculated_decimals;
+    }
+    c.totalled = (c.kind == ColumnKind::numeric || c.kind == ColumnKind::calculated) &&
+                 in_totals(t.totals, c.name);
+    c.printed = printed_width(c, state);
+    c.offset = offset;
+    offset += c.printed + state.padding;
+    columns.push_back(std::move(c));
+  }
+  return columns;
+}
+
+void prepare_run(platform::Runtime& runtime, ReportState& state) {
+  auto run = std::make_shared<RunColumns>();
+  compile_side(runtime, state, Side::primary, run->primary);
+  run->primary.base = state.lmargin;
+  if (state.db_count >= 2) {
+    compile_side(runtime, state, Side::secondary, run->secondary);
+    // An "R1" line carries the secondary columns after the primary ones; an "R2" group
+    // stands three blanks in from the margin.
+    run->secondary.base =
+        is_rtype(state, "R1") ? state.lmargin + run->primary.width : state.lmargin + 3;
+  }
+  state.run_columns = std::move(run);
+}
+
+SideColumns& run_columns(platform::Runtime& runtime, ReportState& state, Side side) {
+  if (!state.run_columns) prepare_run(runtime, state);
+  return state.run_columns->side(side);
+}
+
+void release_run(ReportState& state) {
+  state.run_columns.reset();
+}
+
+double proc_flds(platform::Runtime& runtime, ReportState& state, Side side, std::size_t index) {
+  SideColumns& sc = run_columns(runtime, state, side);
+  const Column& c = sc.columns[index];
+  state.glen = c.printed;
+  state.mdecimal = c.decimals;
+  state.mcalc = c.kind == ColumnKind::calculated;
+  state.calc = state.mcalc;
+  state.tot_flag = c.totalled;
+  const platform::Value& v = platform::evaluate_or_die(*sc.exprs[index]);
+  const platform::Settings& settings = runtime.settings();
+  std::string& out = state.moutput;
+  switch (c.kind) {
+    case ColumnKind::memo:
+      write_memo(runtime, state, side, v.is_text() ? v.text : std::string(), sc.base + c.offset);
+      return 0;
+    case ColumnKind::calculated: {
+      if (v.type != platform::ValueType::number) {
+        out = platform::var2char(v, settings);
+        fit(out, c.printed);
+        return 0;
+      }
+      // The rounded value is both what the cell shows and what the totals add.
+      const double rounded = platform::round_half_away(v.number, calculated_decimals);
+      out =
+          platform::number_text(platform::computed_number(rounded, calculated_decimals), settings);
+      fit(out, c.printed);
+      right_align(out);
+      return rounded;
+    }
+    case ColumnKind::numeric:
+      out = platform::var2char(v, settings);
+      fit(out, c.printed);
+      right_align(out);
+      return v.type == platform::ValueType::number ? v.number : 0;
+    case ColumnKind::text:
+      break;
+  }
+  out = platform::var2char(v, settings);
+  fit(out, c.printed);
+  return 0;
+}
+
+void write_columns(platform::Runtime& runtime, ReportState& state, Side side, bool accumulate) {
+  SideColumns& sc = run_columns(runtime, state, side);
+  platform::OutputRouter& output = runtime.output();
+  for (std::size_t i = 0; i < sc.columns.size(); ++i) {
+    const double value = proc_flds(runtime, state, side, i);
+    const Column& c = sc.columns[i];
+    if (accumulate && c.totalled) add_to_totals(state, side, value, sc.totalled);
+    if (c.kind == ColumnKind::memo) continue;
+    state.moutput.append(static_cast<std::size_t>(std::max(state.padding, 0)), ' ');
+    output.qqout(state.moutput);
+  }
+}
+
+}  // namespace kaveld::engine

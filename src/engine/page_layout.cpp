@@ -1,0 +1,120 @@
+#include "engine/page_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/columns.h"
+#include "engine/screen_frame.h"
+#include "platform/expr/error_handler.h"
+#include "ui/text_fit.h"
+
+namespace kaveld::engine {
+
+namespace {
+
+std::string blanks(double count) {
+  return count >= 1 ? std::string(static_cast<std::size_t>(count), ' ') : std::string();
+}
+
+std::string margin(const ReportState& state) {
+  return std::string(static_cast<std::size_t>(std::max(state.lmargin, 0)), ' ');
+}
+
+// DTOC(DATE()), through the expression language so that the date format and the day a
+// test fixes apply.
+std::string today_text(platform::Runtime& runtime) {
+  auto expr = platform::CompiledExpr::compile("DTOC(DATE())", runtime.expr());
+  return expr ? platform::evaluate_or_die(*expr).text : std::string();
+}
+
+void write_headings(platform::Runtime& runtime, ReportState& state, Side side) {
+  runtime.areas().select(static_cast<int>(side));
+  const SideColumns& sc = run_columns(runtime, state, side);
+  const std::string padding(static_cast<std::size_t>(std::max(state.padding, 0)), ' ');
+  std::string cell;
+  for (const Column& c : sc.columns) {
+    cell = ui::addspace(c.heading, c.printed);
+    if (c.kind == ColumnKind::numeric || c.kind == ColumnKind::calculated) cell = ui::rjust(cell);
+    runtime.output().qqout(cell + padding);
+  }
+}
+
+// The start of the line after the headings: the left margin, or while a memo is being
+// written blanks up to its column, where the memo goes on.
+std::string next_line_start(const ReportState& state) {
+  return state.memprt ? state.buffer : margin(state);
+}
+
+}  // namespace
+
+std::string title_line(std::string_view date, std::string_view title, int width, int page) {
+  const std::string number = std::to_string(page);
+  const double length = static_cast<double>(title.size());
+  const double gap1 = (width - length) / 2 - 8;
+  const double gap2 = width - (gap1 + length + 8 + static_cast<double>(number.size())) - 9;
+  std::string line(date);
+  line += blanks(gap1);
+  line += title;
+  line += blanks(gap2);
+  line += "PAGE: ";
+  line += number;
+  return line;
+}
+
+void headr(platform::Runtime& runtime, ReportState& state, int level) {
+  if (!state.mprt && !state.malt) clear_screen(runtime);
+  const int selected = runtime.areas().selected();
+  state.mtitle1 = std::string(alltrim(state.mtitle1));
+  state.mtitle2 = std::string(alltrim(state.mtitle2));
+  platform::OutputRouter& output = runtime.output();
+  output.qout(title_line(today_text(runtime), state.mtitle1, state.rwidth, state.page));
+  output.qout(center(state.mtitle2, state.rwidth));
+  output.qout();
+  output.qout();
+  output.qout(margin(state));
+  if (level == 2) {
+    output.qout(margin(state) + "   ");
+    headr2(runtime, state);
+    output.qout(state.memprt ? state.buffer : margin(state) + "   ");
+  } else {
+    headr1(runtime, state);
+  }
+  state.line = 7;
+  state.page += 1;
+  runtime.areas().select(selected);
+}
+
+void headr1(platform::Runtime& runtime, ReportState& state) {
+  write_headings(runtime, state, Side::primary);
+  if (is_rtype(state, "R1")) return;
+  runtime.output().qout();
+  runtime.output().qout(next_line_start(state));
+  state.line += 2;
+}
+
+void headr2(platform::Runtime& runtime, ReportState& state) {
+  state.level = 2;
+  write_headings(runtime, state, Side::secondary);
+  if (!is_rtype(state, "R1")) return;
+  runtime.output().qout(margin(state));
+  runtime.output().qout(next_line_start(state));
+}
+
+void check_page(platform::Runtime& runtime, ReportState& state, int line, int level) {
+  if (line < state.paglen) return;
+  if (state.mprt) runtime.output().eject();
+  headr(runtime, state, level);
+  if (is_rtype(state, "R1")) {
+    headr2(runtime, state);
+    runtime.areas().select(1);
+  }
+}
+
+void end_line(platform::Runtime& runtime, ReportState& state) {
+  platform::OutputRouter& output = runtime.output();
+  output.qout();
+  output.qout(center("  **  END OF REPORT  **", state.rwidth));
+  output.qout();
+}
+
+}  // namespace kaveld::engine

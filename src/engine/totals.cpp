@@ -1,0 +1,156 @@
+#include "engine/totals.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/expr/value_text.h"
+#include "platform/index/area_index.h"
+#include "ui/text_fit.h"
+
+namespace kaveld::engine {
+
+namespace {
+
+constexpr const char* label_of(TotalLevel level) {
+  switch (level) {
+    case TotalLevel::l1:
+      return " * Total";
+    case TotalLevel::l2:
+      return " * Subtotal";
+    case TotalLevel::lr:
+      break;
+  }
+  return "** Total";
+}
+
+Accumulators& table_of(ReportState& s, Side side, TotalLevel level) {
+  const bool primary = side == Side::primary;
+  switch (level) {
+    case TotalLevel::l1:
+      return primary ? s.l1_total : s.l1_total2;
+    case TotalLevel::l2:
+      return primary ? s.l2_total : s.l2_total2;
+    case TotalLevel::lr:
+      break;
+  }
+  return primary ? s.lr_total : s.lr_total2;
+}
+
+void clear(Accumulators& table) {
+  table.assign(column_slots, 0.0);
+}
+
+// The cells of a totals line for one side, each followed by the padding.
+void write_side_totals(platform::Runtime& runtime, ReportState& state, Side side,
+                       TotalLevel level) {
+  SideColumns& sc = run_columns(runtime, state, side);
+  const Accumulators& sums = table_of(state, side, level);
+  platform::OutputRouter& output = runtime.output();
+  const std::string padding(static_cast<std::size_t>(std::max(state.padding, 0)), ' ');
+  std::size_t slot = 0;
+  std::string cell;
+  for (const Column& c : sc.columns) {
+    if (c.totalled) {
+      const double sum = slot < sums.size() ? sums[slot] : 0.0;
+      ++slot;
+      cell = totals_text(sum, c.decimals, c.printed);
+    } else {
+      cell.assign(static_cast<std::size_t>(std::max(c.printed, 0)), ' ');
+    }
+    cell += padding;
+    output.qqout(cell);
+  }
+}
+
+}  // namespace
+
+void init_accum(ReportState& state) {
+  for (Accumulators* t : {&state.l1_total, &state.l2_total, &state.lr_total, &state.l1_total2,
+                          &state.l2_total2, &state.lr_total2})
+    clear(*t);
+}
+
+void add_to_totals(ReportState& state, Side side, double value, int slots) {
+  int& slot = side == Side::primary ? state.nb : state.nb2;
+  if (slot < 1 || slot > static_cast<int>(column_slots)) slot = 1;
+  const std::size_t k = static_cast<std::size_t>(slot - 1);
+  for (TotalLevel level : {TotalLevel::l1, TotalLevel::l2, TotalLevel::lr}) {
+    Accumulators& t = table_of(state, side, level);
+    if (t.size() < column_slots) t.resize(column_slots, 0.0);
+    t[k] += value;
+  }
+  state.do_total = true;
+  if (++slot > slots) slot = 1;
+}
+
+std::string first_key_part(std::string_view key) {
+  int depth = 0;
+  char quote = 0;
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    const char c = key[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'' || c == '[') {
+      quote = c == '[' ? ']' : c;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      if (depth > 0) --depth;
+    } else if (c == '+' && depth == 0) {
+      std::string part(key.substr(0, i));
+      const auto first = part.find_first_not_of(' ');
+      if (first == std::string::npos) return {};
+      part = part.substr(first, part.find_last_not_of(' ') - first + 1);
+      for (char& ch : part) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      return part;
+    }
+  }
+  return {};
+}
+
+std::string get_comp(platform::Runtime& runtime, ReportState& state, int) {
+  const std::string part = first_key_part(platform::indexkey(runtime.areas(), 0));
+  state.cmp_one = part.empty() ? " " : part;
+  return " ";
+}
+
+std::string totals_text(double sum, int decimals, int width) {
+  double rounded = platform::round_half_away(sum, std::clamp(decimals, 0, 15));
+  if (rounded == 0) rounded = 0;  // no "-0.00"
+  std::string text = platform::str_text(rounded, 40, 2);
+  text.erase(0, text.find_first_not_of(' '));
+  return ui::rjust(ui::addspace(text, width));
+}
+
+void show_tot01(platform::Runtime& runtime, ReportState& state, TotalLevel level) {
+  runtime.output().qout(std::string(static_cast<std::size_t>(std::max(state.lmargin, 0)), ' '));
+  write_side_totals(runtime, state, Side::primary, level);
+  if (!is_rtype(state, "R1")) runtime.output().qqout(label_of(level));
+  if (level != TotalLevel::lr) clear(table_of(state, Side::primary, level));
+}
+
+void show_tot02(platform::Runtime& runtime, ReportState& state, TotalLevel level) {
+  runtime.areas().select(2);
+  platform::OutputRouter& output = runtime.output();
+  const std::string margin(static_cast<std::size_t>(std::max(state.lmargin, 0)), ' ');
+  if (is_rtype(state, "R2")) {
+    output.qout(margin + "   ");
+    state.line += 1;
+  }
+  write_side_totals(runtime, state, Side::secondary, level);
+  output.qqout(label_of(level));
+  if (level != TotalLevel::lr) clear(table_of(state, Side::secondary, level));
+  output.qout(margin);
+  output.qout(margin);
+  state.line += 2;
+}
+
+void totals_line(platform::Runtime& runtime, ReportState& state, TotalLevel level) {
+  show_tot01(runtime, state, level);
+  if (is_rtype(state, "R1")) {
+    show_tot02(runtime, state, level);
+    runtime.areas().select(1);
+  }
+}
+
+}  // namespace kaveld::engine

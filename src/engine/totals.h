@@ -1,0 +1,61 @@
+// Totals and subtotals: the six accumulator tables of the report state, the first part of
+// the controlling key that triggers the outer break, and the totals lines.
+//
+//   level  primary    secondary   closed when                                label
+//   L2     l2_total   l2_total2   the whole key changes (R2: a group ends)   " * Subtotal"
+//   L1     l1_total   l1_total2   the key's first part changes               " * Total"
+//   LR     lr_total   lr_total2   the end of the report (never cleared)      "** Total"
+//
+// Slot k of a side's tables holds its k-th totalled column in column order; the slot
+// counter (nb, nb2) advances with every totalled column and returns to 1 after the last,
+// and a totals line reads the slots from 1. A totals text is the sum rounded to the
+// column's decimals and shown with two, without leading blanks, cut (keeping its left
+// part) or filled to the column's printed width and right-aligned.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/columns.h"
+#include "engine/report_state.h"
+#include "platform/runtime/runtime.h"
+
+namespace kaveld::engine {
+
+enum class TotalLevel { l1, l2, lr };
+
+// INIT_ACCUM: entries 1 to 33 of the six tables set to 0.
+void init_accum(ReportState& state);
+
+// Adds `value` at the side's current slot of its L1, L2 and LR tables, sets do_total and
+// advances the slot, back to 1 after `slots` totalled columns.
+void add_to_totals(ReportState& state, Side side, double value, int slots);
+
+// The first part of a key expression text: the text before its first "+" that stands
+// outside parentheses and quotes, trimmed and in upper case; "" when there is none (a
+// key such as UPPER(A+B) has one part only).
+std::string first_key_part(std::string_view key);
+
+// GET_COMP: cmp_one from the controlling key of the current work area: its first part,
+// or " " when the key has one part only. fnum (1 or 2) makes no difference. Returns " ".
+std::string get_comp(platform::Runtime& runtime, ReportState& state, int fnum);
+
+// The totals text of `sum` for a column of `decimals` decimals and `width` printed
+// positions.
+std::string totals_text(double sum, int decimals, int width);
+
+// SHOW_TOT01: a new line with the left margin, then under every primary column its total
+// of the level (blanks under the columns not totalled), each followed by the padding; the
+// level's label unless the report is "R1"; then the level's primary table is cleared (LR
+// never is). The line counter is not changed.
+void show_tot01(platform::Runtime& runtime, ReportState& state, TotalLevel level);
+// SHOW_TOT02: the same for the secondary side, on a new line three blanks in for "R2"
+// (line + 1) and on the primary's line for "R1"; always the label; then two lines with the
+// left margin (line + 2). Leaves work area 2 selected.
+void show_tot02(platform::Runtime& runtime, ReportState& state, TotalLevel level);
+
+// The totals line of a level in a single-table or "R1" report: SHOW_TOT01, and for "R1"
+// SHOW_TOT02 on the same line with work area 1 selected again.
+void totals_line(platform::Runtime& runtime, ReportState& state, TotalLevel level);
+
+}  // namespace kaveld::engine
