@@ -97,6 +97,10 @@ std::string primary(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportStat
 // Returns " ".
 std::string secondary(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportState& state);
 
+// Whether a secondary key value belongs to a primary key value: equal, or for texts
+// beginning with it (the comparison with exact comparison off).
+bool key_matches(const platform::Value& secondary, const platform::Value& primary);
+
 // The one-to-one lookup of an "R1" report, after the primary columns of a record: selects
 // work area 2, seeks `hkey2` (the primary key value of the record) in the secondary tag
 // without soft seek, appends the first matching record's columns with SECONDARY when one
