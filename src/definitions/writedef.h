@@ -1,0 +1,43 @@
+// The save and load dialogues of report definitions: _WRITEDEF asks for a report name and
+// saves the report state as NAME.RPC in the current directory; _READDEF shows the loading
+// line and loads a definition file into the report state.
+//
+// Save dialogue, on the screen frame:
+//   rows 0-1   the title and "[  Save Report Definition  ]"
+//   row 24     "Enter Report Name Without .RP(x) Extension" centred, in the base colour, and
+//              blinking (N*/BG) after a name holding "." was refused
+//   the form   ONE_READ "Report Name", eight characters, upper case, starting blank
+// A name holding "." (or a "/" or "\", which would lead into another folder) is asked
+// again. A blank name or Escape cancels the save: nothing is written. An existing file is
+// replaced only after yes to "  File Already Exits - Replace?" (at row 11, column 22).
+//
+// A state the file cannot hold (definition_format.h) is not saved: the dialogue says so,
+// naming the value and the problem, before it asks for a name. A file that cannot be
+// written is reported the same way, with its name. Messages follow the error beep, in the
+// back colour, until a key is pressed.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "definitions/definition_file.h"
+#include "engine/report_state.h"
+#include "platform/runtime/runtime.h"
+#include "ui/toolkit.h"
+
+namespace kaveld::definitions {
+
+// _WRITEDEF: the save dialogue and the writer; reads the state and changes nothing in it.
+// Returns " ".
+std::string writedef(platform::Runtime& runtime, ui::Toolkit& toolkit,
+                     const engine::ReportState& state);
+
+// _READDEF(name): cursor off, "L o a d i n g   D e f i n i t i o n" centred on row 12 in
+// R*/N (the caller clears it), then the file `name` (with its extension) is loaded into
+// `state`. A file that cannot be read or is not a definition is refused: its problem is
+// shown for 7 seconds or until a key, the state is left as it was, and the result says
+// why.
+DefinitionResult readdef(platform::Runtime& runtime, ui::Toolkit& toolkit,
+                         engine::ReportState& state, std::string_view name);
+
+}  // namespace kaveld::definitions
