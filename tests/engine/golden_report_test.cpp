@@ -1,0 +1,108 @@
+// Golden reports: small tables made here, a report state filled per case, the report run
+// to "REPORT.TXT" as the disk-file destination writes it, and the bytes compared with the
+// expected file of tests/engine/golden/ (worked out by hand from the layout rules).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/report_run.h"
+
+namespace kaveld::engine {
+namespace {
+
+using testing::date;
+using testing::golden;
+using testing::logical;
+using testing::memo;
+using testing::number;
+using testing::ReportRun;
+using testing::text;
+
+// ITEMS: one field of every type; three records, the last with an empty date.
+void make_items(ReportRun& run) {
+  run.table(1, "ITEMS.DBF",
+            {{"CODE", 'C', 4, 0},
+             {"NAME", 'C', 8, 0},
+             {"QTY", 'N', 5, 0},
+             {"PRICE", 'N', 7, 2},
+             {"SOLD", 'D', 8, 0},
+             {"OK", 'L', 1, 0},
+             {"NOTES", 'M', 10, 0}},
+            {{text("A1"), text("Bolt"), number(100), number(1.5), date(2026, 1, 2), logical(true),
+              memo("Short note here ok")},
+             {text("B2"), text("Nut"), number(200), number(12.25), date(2026, 2, 3), logical(false),
+              memo("")},
+             {text("C3"), text("Washer"), number(300), number(0.75), platform::Value::of_date(0),
+              logical(true), memo("Washers for every bolt")}});
+}
+
+void single_table(ReportState& s, const char* title1, const char* title2) {
+  s.rtype = "S1";
+  s.db_count = 1;
+  s.dbf01 = "ITEMS.DBF";
+  s.mtitle1 = title1;
+  s.mtitle2 = title2;
+  s.malt = true;
+}
+
+TEST(GoldenReport, CharacterNumericDateAndLogicalColumns) {
+  ReportRun run;
+  make_items(run);
+  single_table(run.state, "ITEM LIST", "ALL ITEMS");
+  ReportRun::columns(run.state.fldnam_01, run.state.fldesc_01,
+                     {{"CODE", "CODE"},
+                      {"NAME", "NAME"},
+                      {"QTY", "QUANTITY"},
+                      {"PRICE", "PRICE"},
+                      {"SOLD", "SOLD ON"},
+                      {"OK", "A"}});
+  EXPECT_EQ(run.run_to_file(), golden("columns.txt"));
+}
+
+// CODE, QTY totalled, PRICE, and PRICE * QTY as a totalled calculated column; margin 2 and
+// padding 2; no titles.
+void totals_report(ReportRun& run) {
+  make_items(run);
+  single_table(run.state, "", "");
+  run.state.lmargin = 2;
+  run.state.padding = 2;
+  ReportRun::columns(
+      run.state.fldnam_01, run.state.fldesc_01,
+      {{"CODE", "CODE"}, {"QTY", "QTY"}, {"PRICE", "PRICE"}, {"PRICE * QTY", "VALUE"}});
+  ReportRun::totals(run.state.ftot_01, run.state.dbf01_num, {"QTY", "PRICE * QTY"});
+}
+
+TEST(GoldenReport, TotalledAndCalculatedColumnsWithTheReportTotal) {
+  ReportRun run;
+  totals_report(run);
+  EXPECT_EQ(run.run_to_file(), golden("totals_calc.txt"));
+  EXPECT_TRUE(run.state.do_total);
+}
+
+TEST(GoldenReport, EscapeDuringOutputEndsTheLoopWithTheTotalsSoFar) {
+  // One key per record: two records go out, Escape is taken before the third.
+  ReportRun run("{!ENTER}{!ENTER}{!ESC}");
+  totals_report(run);
+  EXPECT_EQ(run.run_to_file(), golden("escape.txt"));
+  EXPECT_TRUE(run.backend().finished());
+}
+
+TEST(GoldenReport, AQueryThatSelectsNothing) {
+  ReportRun run;
+  make_items(run);
+  single_table(run.state, "ITEM LIST", "ALL ITEMS");
+  run.state.mquery = "QTY > 1000";
+  ReportRun::columns(run.state.fldnam_01, run.state.fldesc_01,
+                     {{"CODE", "CODE"},
+                      {"NAME", "NAME"},
+                      {"QTY", "QUANTITY"},
+                      {"PRICE", "PRICE"},
+                      {"SOLD", "SOLD ON"},
+                      {"OK", "A"}});
+  EXPECT_EQ(run.run_to_file(), golden("query_none.txt"));
+  EXPECT_FALSE(run.state.do_total);
+}
+
+}  // namespace
+}  // namespace kaveld::engine
