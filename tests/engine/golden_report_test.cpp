@@ -104,5 +104,66 @@ TEST(GoldenReport, AQueryThatSelectsNothing) {
   EXPECT_FALSE(run.state.do_total);
 }
 
+// SALES: four records; by REGION they come as r1 r3 r4 r2, by REGION+CITY the same.
+void make_sales(ReportRun& run, const std::string& order) {
+  run.table(1, "SALES.DBF",
+            {{"REGION", 'C', 2, 0}, {"CITY", 'C', 6, 0}, {"AMOUNT", 'N', 7, 2}, {"QTY", 'N', 3, 0}},
+            {{text("N"), text("AAA"), number(10), number(1)},
+             {text("S"), text("AAA"), number(7), number(2)},
+             {text("N"), text("AAA"), number(20), number(3)},
+             {text("N"), text("BBB"), number(5.5), number(4)}},
+            {{"REGION", "REGION"}, {"REGCITY", "REGION+CITY"}}, order);
+  ReportState& s = run.state;
+  s.rtype = "S1";
+  s.db_count = 1;
+  s.dbf01 = "SALES.DBF";
+  s.mtitle1 = "SALES";
+  s.mtitle2 = "BY REGION";
+  s.malt = true;
+  s.ndx_01 = order.empty() ? " " : order;
+  s.no_ndx1 = order.empty();
+  ReportRun::columns(s.fldnam_01, s.fldesc_01,
+                     {{"REGION", "RG"}, {"CITY", "CITY"}, {"AMOUNT", "AMOUNT"}, {"QTY", "Q"}});
+  ReportRun::totals(s.ftot_01, s.dbf01_num, {"AMOUNT"});
+}
+
+TEST(GoldenReport, OneLevelSubtotalsOnAKeyWithoutPlus) {
+  ReportRun run;
+  make_sales(run, "REGION");
+  run.state.lbreak = true;
+  EXPECT_EQ(run.run_to_file(), golden("subtotals_one.txt"));
+  EXPECT_EQ(run.state.cmp_one, " ");
+}
+
+TEST(GoldenReport, TwoLevelSubtotalsOnAKeyOfTwoParts) {
+  ReportRun run;
+  make_sales(run, "REGCITY");
+  run.state.lbreak = true;
+  EXPECT_EQ(run.run_to_file(), golden("subtotals_two.txt"));
+  EXPECT_EQ(run.state.cmp_one, "REGION");
+}
+
+TEST(GoldenReport, PageBreaksFollowTheHeaderLinesDirectlyInTheFile) {
+  ReportRun run;
+  make_sales(run, "");
+  run.state.paglen = 10;
+  run.state.ftot_01.assign(column_slots, std::nullopt);
+  run.state.dbf01_num = 0;
+  EXPECT_EQ(run.run_to_file(), golden("page_break.txt"));
+  EXPECT_EQ(run.state.page, 3);
+}
+
+TEST(GoldenReport, AMemoColumnContinuesUnderItsHeadingAcrossAPageBreak) {
+  ReportRun run;
+  make_items(run);
+  single_table(run.state, "ITEM LIST", "ALL ITEMS");
+  run.state.memwide = 10;
+  run.state.paglen = 12;
+  ReportRun::columns(run.state.fldnam_01, run.state.fldesc_01,
+                     {{"CODE", "CODE"}, {"NOTES", "NOTES"}, {"QTY", "QTY"}});
+  EXPECT_EQ(run.run_to_file(), golden("memo_page_break.txt"));
+  EXPECT_FALSE(run.state.memprt);
+}
+
 }  // namespace
 }  // namespace kaveld::engine
