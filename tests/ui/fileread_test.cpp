@@ -331,10 +331,15 @@ TEST_F(Fileread, AFileThatDoesNotExistShowsNothing) {
   }
 }
 
-// No file descriptor left to open it with: the open fails as a refused one does.
+// No file descriptor left to open it with: the open fails as a refused one does (root,
+// who runs the tests here, may read any file).
 TEST_F(Fileread, AFileThatCannotBeOpenedIsReported) {
   kaveld::testing::write_file(dir_.path() / "locked.txt", "text\r\n");
-  backend_.keys = {'x'};
+  // The sanitizers' type checks need descriptors of their own the first time they meet a
+  // type: a first message box lets them meet those the report of the failure uses.
+  backend_.keys = {'x', 'x'};
+  toolkit_.msg("Error opening file : ");
+  backend_.at_waits.clear();
   rlimit limit{};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
   const int lowest_free = ::dup(0);
