@@ -1,7 +1,8 @@
 // An open .DBF table: header, field descriptors, one current record, its memo file.
 //
-// The table reads one record at a time into a buffer it owns; values are decoded from
-// that buffer on request, so a scan uses memory bounded by the record, not the table.
+// The table reads records into buffers of a bounded size that it owns, one record
+// current at a time; values are decoded from that record on request (or read from its
+// bytes, see FieldBytes), so memory stays bounded whatever the table's size.
 // Faults in the file raise TableError (file name and problem); a refused open is a
 // normal outcome and comes back in OpenResult.
 #pragma once
