@@ -165,5 +165,38 @@ TEST(GoldenReport, AMemoColumnContinuesUnderItsHeadingAcrossAPageBreak) {
   EXPECT_FALSE(run.state.memprt);
 }
 
+TEST(GoldenReport, RelationalOneWithTheSecondaryColumnsOnThePrimaryLine) {
+  // CUST by CUSTNO; INV by CUSTNO+INVNO, so Cid's first invoice is C01; Bob and Dan have
+  // none. Later pages carry three detail lines fewer than the first.
+  ReportRun run;
+  run.table(1, "CUST.DBF", {{"CUSTNO", 'C', 3, 0}, {"NAME", 'C', 5, 0}},
+            {{text("001"), text("Ann")},
+             {text("002"), text("Bob")},
+             {text("003"), text("Cid")},
+             {text("004"), text("Dan")},
+             {text("005"), text("Eve")}},
+            {{"CUSTNO", "CUSTNO"}}, "CUSTNO");
+  run.table(2, "INV.DBF", {{"CUSTNO", 'C', 3, 0}, {"INVNO", 'C', 3, 0}, {"QTY", 'N', 3, 0}},
+            {{text("003"), text("C02"), number(4)},
+             {text("001"), text("A01"), number(7)},
+             {text("003"), text("C01"), number(3)},
+             {text("005"), text("E01"), number(5)}},
+            {{"CUSTINV", "CUSTNO+INVNO"}}, "CUSTINV");
+  ReportState& s = run.state;
+  s.rtype = "R1";
+  s.db_count = 2;
+  s.db_kount = 3;
+  s.mtitle1 = "R1";
+  s.malt = true;
+  s.no_ndx1 = false;
+  s.no_ndx2 = false;
+  s.paglen = 11;
+  ReportRun::columns(s.fldnam_01, s.fldesc_01, {{"CUSTNO", "CNO"}, {"NAME", "NAME"}});
+  ReportRun::columns(s.fldnam_02, s.fldesc_02, {{"INVNO", "INV"}, {"QTY", "QTY"}});
+  ReportRun::totals(s.ftot_02, s.dbf02_num, {"QTY"});
+  EXPECT_EQ(run.run_to_file(), golden("relational_one.txt"));
+  EXPECT_EQ(run.runtime().areas().selected(), 1);
+}
+
 }  // namespace
 }  // namespace kaveld::engine
