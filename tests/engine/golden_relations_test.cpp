@@ -1,0 +1,83 @@
+// Golden relational reports: "R1" orders with their customer on the same line (the first
+// matching customer only, none for an order without one), totals of both sides and their
+// subtotals, page breaks repeating both headings; "R2" customers with their orders as
+// groups, page breaks inside a group (secondary headings) and between customers (primary
+// headings), a customer without orders. The expected files were worked out by hand.
+#include <gtest/gtest.h>
+
+#include "engine/report_run.h"
+
+namespace kaveld::engine {
+namespace {
+
+using testing::golden;
+using testing::number;
+using testing::ReportRun;
+using testing::text;
+
+void common(ReportState& s, const char* type) {
+  s.rtype = type;
+  s.db_count = 2;
+  s.mtitle1 = "ORDERS";
+  s.mtitle2 = "";
+  s.rwidth = 40;
+  s.lmargin = 2;
+  s.paglen = 12;
+  s.malt = true;
+}
+
+TEST(GoldenRelations, OneToOneLookupWithTotalsSubtotalsAndPageBreaks) {
+  ReportRun run;
+  // Orders of 001 (two), 002 and 003, which no customer has.
+  run.table(1, "ORD.DBF", {{"CUSTNO", 'C', 3, 0}, {"ORDNO", 'C', 2, 0}, {"QTY", 'N', 3, 0}},
+            {{text("001"), text("O1"), number(5)},
+             {text("003"), text("O2"), number(7)},
+             {text("001"), text("O3"), number(2)},
+             {text("002"), text("O4"), number(1)}},
+            {{"CUSTNO", "CUSTNO"}}, "CUSTNO");
+  // Two customers 001: Ann comes first in the tag and is the one used.
+  run.table(2, "CUST.DBF", {{"CUSTNO", 'C', 3, 0}, {"NAME", 'C', 6, 0}, {"CREDIT", 'N', 5, 0}},
+            {{text("001"), text("Ann"), number(100)},
+             {text("002"), text("Bob"), number(250)},
+             {text("001"), text("Amy"), number(999)},
+             {text("004"), text("Dan"), number(40)}},
+            {{"CUSTNO", "CUSTNO"}}, "CUSTNO");
+  ReportState& s = run.state;
+  common(s, "R1");
+  s.db_kount = 3;
+  s.lbreak = true;
+  s.no_ndx1 = false;
+  s.no_ndx2 = false;
+  ReportRun::columns(s.fldnam_01, s.fldesc_01,
+                     {{"CUSTNO", "CUST"}, {"ORDNO", "NO"}, {"QTY", "QTY"}});
+  ReportRun::totals(s.ftot_01, s.dbf01_num, {"QTY"});
+  ReportRun::columns(s.fldnam_02, s.fldesc_02, {{"NAME", "NAME"}, {"CREDIT", "CREDIT"}});
+  ReportRun::totals(s.ftot_02, s.dbf02_num, {"CREDIT"});
+  EXPECT_EQ(run.run_to_file(), golden("r1_lookup.txt"));
+}
+
+TEST(GoldenRelations, RelationalTwoGroupsAcrossPageBreaks) {
+  ReportRun run;
+  run.table(1, "CUST.DBF", {{"CUSTNO", 'C', 3, 0}, {"NAME", 'C', 6, 0}},
+            {{text("003"), text("Cid")}, {text("001"), text("Ann")}, {text("002"), text("Bob")}},
+            {{"CUSTNO", "CUSTNO"}}, "CUSTNO");
+  // Ann has three orders, Bob none, Cid one; CUSTNO+ORDNO puts Ann's in order number order.
+  run.table(2, "ORD.DBF", {{"CUSTNO", 'C', 3, 0}, {"ORDNO", 'C', 2, 0}, {"QTY", 'N', 3, 0}},
+            {{text("001"), text("O5"), number(4)},
+             {text("003"), text("O2"), number(7)},
+             {text("001"), text("O1"), number(5)},
+             {text("001"), text("O3"), number(2)}},
+            {{"CUSTORD", "CUSTNO+ORDNO"}}, "CUSTORD");
+  ReportState& s = run.state;
+  common(s, "R2");
+  s.no_ndx1 = false;
+  s.no_ndx2 = false;
+  ReportRun::columns(s.fldnam_01, s.fldesc_01, {{"CUSTNO", "CUST"}, {"NAME", "NAME"}});
+  ReportRun::totals(s.ftot_01, s.dbf01_num, {});
+  ReportRun::columns(s.fldnam_02, s.fldesc_02, {{"ORDNO", "NO"}, {"QTY", "QTY"}});
+  ReportRun::totals(s.ftot_02, s.dbf02_num, {"QTY"});
+  EXPECT_EQ(run.run_to_file(), golden("r2_pages.txt"));
+}
+
+}  // namespace
+}  // namespace kaveld::engine
