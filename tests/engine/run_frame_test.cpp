@@ -3,6 +3,7 @@
 // disk file, the wait for the screen), and the pause of screen output stepping with the
 // space bar.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <sstream>
 #include <string>
@@ -46,6 +47,7 @@ void items_report(ReportRun& run) {
   s.rtype = "S1";
   s.db_count = 1;
   s.oldef = true;
+  s.thedevice = "LPT1";
   s.mtitle1 = "ITEMS";
   ReportRun::columns(s.fldnam_01, s.fldesc_01, {{"CODE", "CODE"}, {"QTY", "QTY"}});
   get_finfo(run.runtime(), s);
@@ -159,6 +161,23 @@ TEST(RunFrame, ScreenOutputPausesWithTheSpaceBarOneRecordAtATime) {
   prnt_rpt(run.runtime(), run.toolkit(), run.state);
   EXPECT_TRUE(run.backend().finished());
   EXPECT_FALSE(run.state.redo);
+}
+
+TEST(RunFrame, APrinterThatFailsIsReportedAndTheOutputsComeBack) {
+  ReportRun run("{ENTER}{ENTER}");  // Ready, Printer
+  ::setenv("XDG_CONFIG_HOME", run.dir().c_str(), 1);
+  ::setenv("KAVELD_LPT1", "command:cat >/dev/null; exit 3", 1);
+  items_report(run);
+  // The message waits for a key; the script has none left, so the test sees the screen.
+  EXPECT_THROW(prnt_rpt(run.runtime(), run.toolkit(), run.state), platform::ScriptEnded);
+  ::unsetenv("KAVELD_LPT1");
+  ::unsetenv("XDG_CONFIG_HOME");
+  const std::string seen = screen_text(run.runtime().screen());
+  EXPECT_EQ(count_of(seen, "The report could not be finished:"), 1) << seen;
+  EXPECT_EQ(count_of(seen, "LPT1"), 1) << seen;
+  EXPECT_TRUE(run.runtime().output().console());
+  EXPECT_FALSE(run.runtime().output().printer_echo());
+  EXPECT_EQ(run.runtime().output().device(), platform::Device::screen);
 }
 
 TEST(Pause, StepsOnTheScreenAndEchoesTheKey) {
