@@ -104,7 +104,7 @@ int run_command_line(const Args& words, std::ostream& out, std::ostream& err) {
   const Args args(words.begin() + static_cast<std::ptrdiff_t>(std::min(*at + 1, words.size())),
                   words.end());
   if (name.empty()) return run_screen_program(options, report_writer, args, out, err);
-  if (const ScreenCommand* screen = find_screen_command(name))
+  if (const ScreenCommand* screen = find_screen_command(name, args))
     return run_screen_program(options, screen->run, args, out, err);
   if (!options.keys.empty()) {
     err << "kaveld: --keys is for screen programs; '" << name << "' is not one\n";

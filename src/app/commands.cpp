@@ -1,5 +1,6 @@
 #include "app/commands.h"
 
+#include <algorithm>
 #include <ostream>
 #include <vector>
 
@@ -18,17 +19,22 @@ const Command commands[] = {
     {"eval", cmd_eval, "kaveld eval [--table FILE] [--record N] EXPR"},
     {"tags", cmd_tags, "kaveld tags TABLE"},
     {"index", cmd_index, "kaveld index TABLE TAG KEY [--for CONDITION]"},
+    {"run", cmd_run, "kaveld run NAME.RPC [--output FILE | --printer PORT]"},
 };
 
 const std::vector<ScreenCommand> screen_commands = {
     {"toolkit", cmd_toolkit, "kaveld [--keys SCRIPT [--dump FILE]] toolkit"},
+    {"run", cmd_run_interactive, "kaveld [--keys SCRIPT [--dump FILE]] run --interactive NAME.RPC",
+     "--interactive"},
 };
 
 }  // namespace
 
-const ScreenCommand* find_screen_command(const std::string& name) {
+const ScreenCommand* find_screen_command(const std::string& name, const Args& args) {
   for (const auto& c : screen_commands)
-    if (name == c.name) return &c;
+    if (name == c.name &&
+        (!c.option || std::find(args.begin(), args.end(), c.option) != args.end()))
+      return &c;
   return nullptr;
 }
 

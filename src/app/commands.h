@@ -19,6 +19,7 @@ int cmd_dump(const Args& args, std::ostream& out, std::ostream& err);
 int cmd_eval(const Args& args, std::ostream& out, std::ostream& err);
 int cmd_tags(const Args& args, std::ostream& out, std::ostream& err);
 int cmd_index(const Args& args, std::ostream& out, std::ostream& err);
+int cmd_run(const Args& args, std::ostream& out, std::ostream& err);
 
 // Looks the command word up and runs it; 2 with a usage message for an unknown one.
 int run_command(const std::string& name, const Args& args, std::ostream& out, std::ostream& err);
@@ -29,11 +30,17 @@ struct ScreenCommand {
   const char* name;
   int (*run)(platform::Runtime& runtime, const Args& args, std::ostream& err);
   const char* usage;
+  // When set, the command word names this screen program only with this option among its
+  // arguments (without it, the batch command of the same name runs).
+  const char* option = nullptr;
 };
 // kaveld toolkit: the screen toolkit's demonstration (a window and a yes/no prompt).
 int cmd_toolkit(platform::Runtime& runtime, const Args& args, std::ostream& err);
-// The screen program of that name, or null.
-const ScreenCommand* find_screen_command(const std::string& name);
+// kaveld run --interactive NAME.RPC: a saved definition run through the Report Ready
+// screen, the destination menu, the run and the viewer.
+int cmd_run_interactive(platform::Runtime& runtime, const Args& args, std::ostream& err);
+// The screen program the command word and its arguments name, or null.
+const ScreenCommand* find_screen_command(const std::string& name, const Args& args = {});
 
 // The usage of every command and of the options before the command word.
 void print_usage(std::ostream& err);
