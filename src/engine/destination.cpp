@@ -5,6 +5,7 @@
 #include "engine/relations.h"
 #include "engine/report_state.h"
 #include "engine/screen_frame.h"
+#include "platform/output/output_error.h"
 #include "platform/screen/achoice.h"
 #include "platform/screen/keys.h"
 #include "ui/p_ready.h"
@@ -35,6 +36,19 @@ void console_notice(ui::Toolkit& toolkit, const ReportState& state) {
   toolkit.settings().c_popcol = state.c_back;
   toolkit.msg(20, "** CONSOLE WILL BLANK WHILE CREATING REPORT.TXT **",
               "       ESCAPE WILL ABORT OUTPUT IN PROGRESS        ");
+  toolkit.settings().c_popcol = state.c_base;
+}
+
+// "REPORT.TXT" could not be created: the operator is told, and the output step ends as
+// "Exit & Restart" ends it, with nothing written.
+void file_refused(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportState& state,
+                  const platform::OutputError& fault) {
+  restore_output(runtime);
+  state.malt = false;
+  state.noprt = true;
+  runtime.console().tone(111, 1);
+  toolkit.settings().c_popcol = state.c_back;
+  toolkit.msg(7, "The report file cannot be created:", fault.what());
   toolkit.settings().c_popcol = state.c_base;
 }
 
@@ -72,7 +86,11 @@ void sel_output(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportState& s
     case disk_file_choice:
       console_notice(toolkit, state);
       console.setcursor(false);
-      route_to_file(runtime, state);
+      try {
+        route_to_file(runtime, state);
+      } catch (const platform::OutputError& fault) {
+        file_refused(runtime, toolkit, state, fault);
+      }
       clear_screen(runtime);
       break;
     default:  // the screen, also for Escape

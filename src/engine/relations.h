@@ -37,7 +37,9 @@ Destination destination(const ReportState& state);
 // SEL_OUTPUT: the destination menu ("Printer       ", "Screen        ", "Disk File     ",
 // "Exit & Restart"). Sets mprt, malt and noprt as chosen (Escape: the screen). For the
 // disk file it shows the console message for 20 seconds or until a key and then does what
-// route_to_file() does. Returns nothing; the caller reads the flags.
+// route_to_file() does; when the file cannot be created the operator is told (naming it
+// and the problem) and the step ends as "Exit & Restart" does, with noprt set. Returns
+// nothing; the caller reads the flags.
 void sel_output(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportState& state);
 
 // The disk file without the menu (batch runs): mprt false, malt true; `path` is created,

@@ -119,6 +119,24 @@ TEST_F(Destinations, DiskFileIsCreatedAnewAndTheConsoleShowsOnlyTheNotice) {
   EXPECT_EQ(output().alternate_file(), "");
 }
 
+TEST_F(Destinations, DiskFileThatCannotBeCreatedEndsTheStepAsARestart) {
+  fs::create_directory(d.dir() / "REPORT.TXT");
+  // The console notice and the failure's message both time out.
+  press({keys::down, keys::down, keys::enter});
+  sel_output(d.runtime(), d.toolkit(), state);
+  EXPECT_TRUE(state.noprt);
+  EXPECT_EQ(destination(state), Destination::screen);
+  EXPECT_TRUE(output().console());
+  EXPECT_FALSE(output().alternate());
+  bool told = false;
+  for (const platform::Screen& shown : d.backend().shown)
+    for (int row = 0; row <= 24; ++row)
+      told = told ||
+             shown.row_text(row).find("The report file cannot be created:") != std::string::npos;
+  EXPECT_TRUE(told);
+  EXPECT_EQ(d.toolkit().settings().c_popcol, state.c_base);
+}
+
 TEST_F(Destinations, BatchRoutesWithoutTheMenu) {
   route_to_file(d.runtime(), state, (d.dir() / "out.txt").string());
   EXPECT_EQ(destination(state), Destination::disk_file);
