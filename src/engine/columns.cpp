@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/memo_column.h"
+#include "engine/number_cell.h"
 #include "engine/totals.h"
 #include "platform/expr/error_handler.h"
 #include "platform/expr/value_text.h"
@@ -102,6 +103,7 @@ void compile_side(platform::Runtime& runtime, const ReportState& state, Side sid
   areas.select(selected);
   out.width = 0;
   for (const Column& c : out.columns) out.width += c.printed + state.padding;
+  out.last_date.assign(out.columns.size(), {-1, std::string()});
 }
 
 }  // namespace
@@ -156,6 +158,7 @@ void prepare_run(platform::Runtime& runtime, ReportState& state) {
     run->secondary.base =
         is_rtype(state, "R1") ? state.lmargin + run->primary.width : state.lmargin + 3;
   }
+  run->today = platform::CompiledExpr::compile("DTOC(DATE())", runtime.expr());
   state.run_columns = std::move(run);
 }
 
@@ -198,14 +201,28 @@ double proc_flds(platform::Runtime& runtime, ReportState& state, Side side, std:
       return rounded;
     }
     case ColumnKind::numeric:
-      out = platform::var2char(v, settings);
+      if (v.type == platform::ValueType::number)
+        number_cell(v, settings, out);
+      else
+        out = platform::var2char(v, settings);
       fit(out, c.printed);
       right_align(out);
       return v.type == platform::ValueType::number ? v.number : 0;
     case ColumnKind::text:
       break;
   }
-  out = platform::var2char(v, settings);
+  if (v.type == platform::ValueType::character) {
+    out.assign(v.text);
+  } else if (v.type == platform::ValueType::date) {
+    auto& [day, shown] = sc.last_date[index];
+    if (day != v.day) {
+      day = v.day;
+      shown = platform::dtoc(v.day, settings);
+    }
+    out.assign(shown);
+  } else {
+    out = platform::var2char(v, settings);
+  }
   fit(out, c.printed);
   return 0;
 }
@@ -213,14 +230,24 @@ double proc_flds(platform::Runtime& runtime, ReportState& state, Side side, std:
 void write_columns(platform::Runtime& runtime, ReportState& state, Side side, bool accumulate) {
   SideColumns& sc = run_columns(runtime, state, side);
   platform::OutputRouter& output = runtime.output();
+  const std::size_t padding = static_cast<std::size_t>(std::max(state.padding, 0));
+  // The cells go out together, one QQOUT up to a memo column (which writes its own lines)
+  // and one after it.
+  std::string& line = sc.line;
+  line.clear();
   for (std::size_t i = 0; i < sc.columns.size(); ++i) {
-    const double value = proc_flds(runtime, state, side, i);
     const Column& c = sc.columns[i];
+    if (c.kind == ColumnKind::memo && !line.empty()) {
+      output.qqout(line);
+      line.clear();
+    }
+    const double value = proc_flds(runtime, state, side, i);
     if (accumulate && c.totalled) add_to_totals(state, side, value, sc.totalled);
     if (c.kind == ColumnKind::memo) continue;
-    state.moutput.append(static_cast<std::size_t>(std::max(state.padding, 0)), ' ');
-    output.qqout(state.moutput);
+    line += state.moutput;
+    line.append(padding, ' ');
   }
+  if (!line.empty()) output.qqout(line);
 }
 
 }  // namespace kaveld::engine

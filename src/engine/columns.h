@@ -21,8 +21,10 @@
 // formatted per record without compiling anything.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/report_state.h"
@@ -58,11 +60,16 @@ struct SideColumns {
   int totalled = 0;  // how many columns are totalled: the accumulator slots in use
   int width = 0;     // the printed widths and their padding, all columns together
   int base = 0;      // where the side's first column begins on a line
+  std::string line;  // the cells of the line being written, kept to reuse its room
+  // The last date each column showed and its text: a report's dates repeat from record to
+  // record, and the text of a day never changes within a run.
+  std::vector<std::pair<std::int32_t, std::string>> last_date;
 };
 
 struct RunColumns {
   SideColumns primary;
   SideColumns secondary;
+  std::unique_ptr<platform::CompiledExpr> today;  // DTOC(DATE()) for the page headers
   SideColumns& side(Side s) { return s == Side::primary ? primary : secondary; }
 };
 

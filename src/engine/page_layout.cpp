@@ -21,10 +21,11 @@ std::string margin(const ReportState& state) {
 }
 
 // DTOC(DATE()), through the expression language so that the date format and the day a
-// test fixes apply.
-std::string today_text(platform::Runtime& runtime) {
-  auto expr = platform::CompiledExpr::compile("DTOC(DATE())", runtime.expr());
-  return expr ? platform::evaluate_or_die(*expr).text : std::string();
+// test fixes apply; compiled once a run.
+std::string today_text(platform::Runtime& runtime, ReportState& state) {
+  if (!state.run_columns) prepare_run(runtime, state);
+  platform::CompiledExpr* today = state.run_columns->today.get();
+  return today ? platform::evaluate_or_die(*today).text : std::string();
 }
 
 void write_headings(platform::Runtime& runtime, ReportState& state, Side side) {
@@ -67,7 +68,7 @@ void headr(platform::Runtime& runtime, ReportState& state, int level) {
   state.mtitle1 = std::string(alltrim(state.mtitle1));
   state.mtitle2 = std::string(alltrim(state.mtitle2));
   platform::OutputRouter& output = runtime.output();
-  output.qout(title_line(today_text(runtime), state.mtitle1, state.rwidth, state.page));
+  output.qout(title_line(today_text(runtime, state), state.mtitle1, state.rwidth, state.page));
   output.qout(center(state.mtitle2, state.rwidth));
   output.qout();
   output.qout();

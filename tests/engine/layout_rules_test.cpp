@@ -4,15 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/columns.h"
 #include "engine/memo_column.h"
+#include "engine/number_cell.h"
 #include "engine/page_layout.h"
 #include "engine/pitch_codes.h"
 #include "engine/record_loop.h"
 #include "engine/run_screens.h"
 #include "engine/totals.h"
+#include "platform/expr/value_text.h"
 
 namespace kaveld::engine {
 namespace {
@@ -101,6 +104,26 @@ TEST(TotalsText, TheSumWithTwoDecimalsRightAlignedAndCutOnTheRight) {
   EXPECT_EQ(totals_text(-0.001, 2, 6), "  0.00");
   // Longer than the printed width: the rightmost characters are lost.
   EXPECT_EQ(totals_text(1234567.25, 2, 7), "1234567");
+}
+
+TEST(NumberCell, TheDefaultTextOfEveryNumber) {
+  // The quick path must give number_text's text exactly, and leave the rest to it.
+  const platform::Settings settings;
+  const std::tuple<double, int, int> cases[] = {
+      {100, 5, 0},           {1.5, 7, 2},   {12.25, 7, 2},  {-12.25, 7, 2},     {0.75, 7, 2},
+      {-0.75, 7, 2},         {0, 7, 2},     {-0.0, 7, 2},   {99999, 5, 0},      {100000, 5, 0},
+      {-9999, 5, 0},         {1.005, 7, 2}, {2.675, 7, 2},  {1.004999, 8, 2},   {0.125, 6, 2},
+      {123456789.12, 12, 2}, {1e15, 20, 2}, {1e300, 20, 2}, {0.1, 10, 1},       {3.14159, 10, 6},
+      {2.5, 3, 0},           {-2.5, 3, 0},  {7, 0, 0},      {1234.5678, 12, 4},
+  };
+  for (const auto& [n, width, decimals] : cases) {
+    SCOPED_TRACE(::testing::PrintToString(n) + " " + std::to_string(width) + "," +
+                 std::to_string(decimals));
+    const platform::Value v = platform::Value::of_number(n, width, decimals);
+    std::string out = "left over";
+    number_cell(v, settings, out);
+    EXPECT_EQ(out, platform::number_text(v, settings));
+  }
 }
 
 TEST(Thermometer, RowOfTheBarByTheTableRecordCount) {
