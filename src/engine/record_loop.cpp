@@ -73,6 +73,8 @@ class RecordLoop {
       if (relational_one_ && breaks_.key) relate_one(runtime_, toolkit_, state_, hkey2_);
       output().qout(margin_);
       state_.line += 1;
+      // On the screen the lines scroll as they are written; polls do not show them.
+      if (!state_.mprt && !state_.malt) runtime_.console().present();
       if (state_.line >= state_.paglen) page_break();
       areas.select(1);
       found = areas.area(1).continue_locate(condition_);

@@ -191,6 +191,13 @@ TEST(Pause, StepsOnTheScreenAndEchoesTheKey) {
   EXPECT_EQ(count_of(seen, "**  END OF REPORT  **"), 1);
 }
 
+TEST(ScreenOutput, EveryFinishedLineIsShown) {
+  ReportRun run;
+  items_report(run);
+  run_report(run.runtime(), run.toolkit(), run.state);
+  EXPECT_EQ(run.backend().presents(), 4);  // one for each record, nothing waited
+}
+
 TEST(Pause, NoPauseForTheDiskFile) {
   ReportRun run("{!SPACE}{SPACE}");
   items_report(run);
