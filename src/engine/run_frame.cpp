@@ -65,10 +65,17 @@ void save_offer(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportState& s
 }
 
 void show_fault(ui::Toolkit& toolkit, const ReportState& state, const std::string& what) {
+  // The message box holds lines of up to 70 characters: a longer problem takes two.
+  constexpr std::size_t room = 70;
+  const std::string first = what.substr(0, room);
+  const std::string second = what.size() > room ? what.substr(room, room) : std::string();
   ui::ToolkitSettings& settings = toolkit.settings();
   settings.c_popcol = state.c_back;
   toolkit.console().tone(111, 1);
-  toolkit.msg("The report could not be finished:", what);
+  if (second.empty())
+    toolkit.msg("The report could not be finished:", first);
+  else
+    toolkit.msg("The report could not be finished:", first, second);
   settings.c_popcol = state.c_base;
 }
 
