@@ -82,7 +82,7 @@ class SourceArea {
   bool select(const SmallsSource& source, std::string& problem);
 
  private:
-  bool open(std::string_view spec, std::string& problem);
+  bool open(std::string_view source, std::string& problem);
 
   platform::Runtime& runtime_;
   int remembered_;
@@ -104,10 +104,11 @@ bool SourceArea::select(const SmallsSource& source, std::string& problem) {
   return areas.current().used();
 }
 
-bool SourceArea::open(std::string_view spec, std::string& problem) {
-  const std::size_t split = spec.find('%');
-  const std::string table = trimmed(spec.substr(0, split));
-  const std::string index = split == std::string_view::npos ? "" : trimmed(spec.substr(split + 1));
+bool SourceArea::open(std::string_view source, std::string& problem) {
+  const std::size_t split = source.find('%');
+  const std::string table = trimmed(source.substr(0, split));
+  const std::string index =
+      split == std::string_view::npos ? "" : trimmed(source.substr(split + 1));
   platform::WorkAreas& areas = runtime_.areas();
   if (!areas.use(table, true, "", 1, true, &problem)) return false;
   opened_ = areas.selected();
