@@ -165,6 +165,24 @@ TEST(GoldenReport, AMemoColumnContinuesUnderItsHeadingAcrossAPageBreak) {
   EXPECT_FALSE(run.state.memprt);
 }
 
+TEST(GoldenReport, CalculatedColumnsOfTextAndOfNumbers) {
+  // A calculation giving text stands left in its 13 positions, one giving a number right,
+  // with two decimals; both headings stand right.
+  ReportRun run;
+  make_items(run);
+  single_table(run.state, "", "");
+  run.state.lmargin = 0;
+  ReportRun::columns(run.state.fldnam_01, run.state.fldesc_01,
+                     {{"CODE", "C"}, {"TRIM(NAME) + \"!\"", "SHOUT"}, {"PRICE * 2", "P"}});
+  const std::string file = run.run_to_file();
+  const std::string heading =
+      "C   " + std::string(" ") + "        SHOUT" + " " + "            P" + " ";
+  const std::string first =
+      "A1  " + std::string(" ") + "Bolt!        " + " " + "         3.00" + " ";
+  EXPECT_NE(file.find("\r\n" + heading + "\r\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("\r\n" + first + "\r\n"), std::string::npos) << file;
+}
+
 TEST(GoldenReport, RelationalOneWithTheSecondaryColumnsOnThePrimaryLine) {
   // CUST by CUSTNO; INV by CUSTNO+INVNO, so Cid's first invoice is C01; Bob and Dan have
   // none. Later pages carry three detail lines fewer than the first.

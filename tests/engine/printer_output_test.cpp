@@ -77,6 +77,32 @@ TEST_F(PrinterOutput, UnknownPrinterGetsNoCodesOnItsPitchLine) {
   EXPECT_EQ(print(), "\r\n" + paged(golden("page_break.txt")));
 }
 
+TEST(PrinterEscape, EscapeWhilePrintingStillEndsWithTotalsEndLineAndFormFeed) {
+  ReportRun run("{!ENTER}{!ESC}");
+  ::setenv("XDG_CONFIG_HOME", run.dir().c_str(), 1);
+  ::setenv("KAVELD_LPT1", ("file:" + (run.dir() / "printed.prn").string()).c_str(), 1);
+  run.table(1, "T.DBF", {{"QTY", 'N', 3, 0}}, {{number(1)}, {number(2)}, {number(4)}});
+  ReportState& s = run.state;
+  s.rtype = "S1";
+  s.db_count = 1;
+  s.prtname = "Generic";
+  ReportRun::columns(s.fldnam_01, s.fldesc_01, {{"QTY", "QTY"}});
+  ReportRun::totals(s.ftot_01, s.dbf01_num, {"QTY"});
+  route_to_printer(run.runtime(), s, "LPT1");
+  get_finfo(run.runtime(), s);
+  run_report(run.runtime(), run.toolkit(), s);
+  restore_output(run.runtime());
+  ::unsetenv("KAVELD_LPT1");
+  ::unsetenv("XDG_CONFIG_HOME");
+  const std::string printed = kaveld::testing::read_file(run.dir() / "printed.prn");
+  // One record went out: its total, the end line, then the form feed.
+  const std::string tail = "\r\n          1 \r\n    \r\n    \r\n       1.00 ** Total\r\n\r\n" +
+                           std::string(29, ' ') + "**  END OF REPORT  **\r\n\f";
+  ASSERT_GE(printed.size(), tail.size());
+  EXPECT_EQ(printed.substr(printed.size() - tail.size()), tail);
+  EXPECT_EQ(printed.find("  2 "), std::string::npos);
+}
+
 TEST_F(PrinterOutput, TheProgressScreenShowsTheThermometerFilledToTheTop) {
   print();
   const platform::Screen& screen = run.runtime().screen();
