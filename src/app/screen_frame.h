@@ -1,61 +1,23 @@
-// The frame every screen of the report writer shares, and the small routines that draw it:
-//
-//   row 0      the title, CENTER(title, 79) from column 0, in the title colour (the rest of
-//              the row in W/N)
-//   row 1      the screen's name, CENTER(name, 79) on a bar of the base colour
-//   rows 2-23  the work area, W/N; WINCL blanks it
-//   row 24     a key hint on a bar of the base colour ("F1-Help" at column 2 in the main
-//              menu, "F3-Restart" at column 1 on design screens)
-//
-// Also the two states of the Left and Right keys: off (swallowed, while menus and pick
-// lists run) and on (around form input and yes/no prompts).
+// The screen frame of the report writer, drawn by the routines of the engine layer (where
+// the engine's own screens use them too); named here for the program's dialogues.
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "app/report_state.h"
-#include "platform/runtime/runtime.h"
+#include "engine/screen_frame.h"
 
 namespace kaveld::app {
 
-inline constexpr std::string_view plain_color = "W/N";
-
-// ALLTRIM(text): without its leading and trailing blanks.
-std::string_view alltrim(std::string_view text);
-
-// CENTER(text, width): the text, trimmed at both ends (and cut to its first 70 characters
-// when it is longer than 75), after max((width - length) / 2, 0) blanks; nothing is
-// added on the right.
-std::string center(std::string_view text, int width);
-
-// PADC(text, width): the text centred in exactly `width` columns, blanks on both sides (the
-// extra one on the right); cut to `width` when longer.
-std::string padc(std::string_view text, int width);
-
-// @ row, col SAY text COLOR color: written in that colour, the colour setting unchanged.
-void say(platform::Console& console, int row, int col, std::string_view text,
-         std::string_view color);
-
-// CLEAR SCREEN and CLEAR GETS: the whole screen blanked in the current colour, the cursor to
-// (0, 0), and any form read in progress ended without its field in hand.
-void clear_screen(platform::Runtime& runtime);
-// CLEAR GETS alone.
-void clear_gets(platform::Runtime& runtime);
-
-// WINCL: W/N, rows 2-23 blanked, the cursor to (2, 0).
-void wincl(platform::Console& console);
-
-// TOPL: W/N, row 0 blanked and the title written on it, row 1 a bar of 80 blanks in the
-// base colour; the cursor left at (1, 0) in the base colour for the caller's screen name.
-void topl(platform::Console& console, const ReportState& state);
-// Rows 0 and 1 with the screen's name (TOPL, then CENTER(name, 79) at (1, 0)).
-void paint_title_rows(platform::Console& console, const ReportState& state,
-                      std::string_view screen_name);
-
-// _ARROW0: Left and Right bound to _ZIPPO, which does nothing, so both are swallowed.
-// _ARROW1: both bindings removed.
-void arrow0(platform::Keyboard& keyboard);
-void arrow1(platform::Keyboard& keyboard);
+using engine::alltrim;
+using engine::arrow0;
+using engine::arrow1;
+using engine::center;
+using engine::clear_gets;
+using engine::clear_screen;
+using engine::padc;
+using engine::paint_title_rows;
+using engine::plain_color;
+using engine::say;
+using engine::topl;
+using engine::wincl;
 
 }  // namespace kaveld::app

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/screen/forms.h"
+#include "platform/screen/keys.h"
 
 namespace kaveld::engine {
 
@@ -19,6 +20,14 @@ std::string center(std::string_view text, int width) {
   return std::string(static_cast<std::size_t>(lead), ' ') + std::string(text);
 }
 
+std::string padc(std::string_view text, int width) {
+  if (width <= 0) return {};
+  const auto w = static_cast<std::size_t>(width);
+  if (text.size() >= w) return std::string(text.substr(0, w));
+  const std::size_t lead = (w - text.size()) / 2;
+  return std::string(lead, ' ') + std::string(text) + std::string(w - text.size() - lead, ' ');
+}
+
 void say(platform::Console& console, int row, int col, std::string_view text,
          std::string_view color) {
   const std::string previous = console.setcolor(color);
@@ -27,11 +36,15 @@ void say(platform::Console& console, int row, int col, std::string_view text,
   console.setcolor(previous);
 }
 
+void clear_gets(platform::Runtime& runtime) {
+  platform::killread(runtime.read_state());
+}
+
 void clear_screen(platform::Runtime& runtime) {
   platform::Console& console = runtime.console();
   console.scroll(0, 0, platform::Screen::max_row, platform::Screen::max_col);
   console.devpos(0, 0);
-  platform::killread(runtime.read_state());
+  clear_gets(runtime);
 }
 
 void wincl(platform::Console& console) {
@@ -47,6 +60,24 @@ void topl(platform::Console& console, const ReportState& state) {
   say(console, 1, 0, std::string(platform::Screen::cols, ' '), state.c_base);
   console.setcolor(state.c_base);
   console.devpos(1, 0);
+}
+
+void paint_title_rows(platform::Console& console, const ReportState& state,
+                      std::string_view screen_name) {
+  topl(console, state);
+  console.devout(center(screen_name, 79));
+}
+
+void arrow0(platform::Keyboard& keyboard) {
+  // _ZIPPO: takes the key and does nothing with it.
+  const auto zippo = [](std::string_view, int, std::string_view) {};
+  keyboard.set_hotkey(platform::keys::left, zippo);
+  keyboard.set_hotkey(platform::keys::right, zippo);
+}
+
+void arrow1(platform::Keyboard& keyboard) {
+  keyboard.set_hotkey(platform::keys::left, {});
+  keyboard.set_hotkey(platform::keys::right, {});
 }
 
 void base_bar(platform::Console& console, const ReportState& state, int row,
