@@ -333,7 +333,9 @@ class FieldNumberOrder {
     const unsigned __int128 above_all = ~static_cast<unsigned __int128>(0);
     char text[48];
     std::memset(text, ' ', sizeof text);
-    if (width + number_slack > sizeof text) return above_all;      // no short field is as wide
+    // No short field is as wide, or has its point where no digit comes before it.
+    if (width + number_slack > sizeof text || (decimals > 0 && decimals + 1 >= width))
+      return above_all;
     const std::size_t places = decimals == 0 ? width : width - 1;  // the point takes one
     for (std::size_t i = places; i-- > 0; digits /= 10) {
       const std::size_t at = decimals > 0 && i >= width - decimals - 1 ? i + 1 : i;
