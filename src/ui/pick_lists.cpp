@@ -10,6 +10,7 @@
 #include "platform/tables/files.h"
 #include "ui/arrays.h"
 #include "ui/hidden_cursor.h"
+#include "ui/list_wrap.h"
 
 namespace kaveld::ui {
 
@@ -47,19 +48,7 @@ int choose(Toolkit& toolkit, const std::vector<std::string>& items, int top, int
   // the list only moves.
   const platform::AchoiceFunction handler = [&](AchoiceMode mode, int, int) {
     const int key = keyboard.lastkey();
-    switch (mode) {
-      case AchoiceMode::idle:
-        return AchoiceAnswer::go_on;
-      case AchoiceMode::top:
-        keyboard.stuff(std::string(1, static_cast<char>(keys::ctrl_pgdn)));
-        return AchoiceAnswer::go_on;
-      case AchoiceMode::bottom:
-        keyboard.stuff(std::string(1, static_cast<char>(keys::ctrl_pgup)));
-        return AchoiceAnswer::go_on;
-      case AchoiceMode::exception:
-      case AchoiceMode::no_item:
-        break;
-    }
+    if (const auto answer = wrap_at_ends(keyboard, mode)) return *answer;
     if (key == keys::enter) return AchoiceAnswer::select;
     if (key == keys::escape) return AchoiceAnswer::abort;
     if (key >= 2 && key <= 127 && letters.find(static_cast<char>(key)) != std::string::npos) {

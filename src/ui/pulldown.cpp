@@ -8,6 +8,7 @@
 #include "platform/screen/keys.h"
 #include "ui/color_attr.h"
 #include "ui/direct_video.h"
+#include "ui/list_wrap.h"
 #include "ui/text_fit.h"
 
 namespace kaveld::ui {
@@ -109,19 +110,7 @@ class DropDowns {
 
 AchoiceAnswer DropDowns::handle(AchoiceMode mode) {
   platform::Keyboard& keyboard = console_.keyboard();
-  switch (mode) {
-    case AchoiceMode::idle:
-      return AchoiceAnswer::go_on;
-    case AchoiceMode::top:
-      keyboard.stuff(std::string(1, static_cast<char>(keys::ctrl_pgdn)));
-      return AchoiceAnswer::go_on;
-    case AchoiceMode::bottom:
-      keyboard.stuff(std::string(1, static_cast<char>(keys::ctrl_pgup)));
-      return AchoiceAnswer::go_on;
-    case AchoiceMode::exception:
-    case AchoiceMode::no_item:
-      break;
-  }
+  if (const auto answer = wrap_at_ends(keyboard, mode)) return *answer;
   const int key = keyboard.lastkey();
   const int count = static_cast<int>(menus_.size());
   if (key == keys::enter) return AchoiceAnswer::select;
