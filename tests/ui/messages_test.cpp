@@ -22,24 +22,7 @@ using testing::text_at;
 
 constexpr std::uint8_t popcol_standard = 0x30;  // N/BG
 
-class Messages : public ::testing::Test {
- protected:
-  void SetUp() override {
-    screen().fill(0, 0, Screen::max_row, Screen::max_col, '.', 0x1E);
-    console_.setcolor("W/B,GR+/R");
-    toolkit_.initsup();
-    before_ = screen().save(0, 0, 24, 79);
-  }
-  Screen& screen() { return console_.screen(); }
-  // The screen the dialogue showed when it waited for its key.
-  const Screen& waited_on() { return backend_.shown.back(); }
-  bool screen_as_before() { return screen().save(0, 0, 24, 79) == before_; }
-
-  testing::RecordingBackend backend_;
-  platform::Console console_{backend_};
-  Toolkit toolkit_{console_};
-  std::string before_;
-};
+class Messages : public testing::ToolkitScreenTest {};
 
 TEST_F(Messages, MessageBoxIsCentredAndAsksForAKey) {
   backend_.keys = {'x'};

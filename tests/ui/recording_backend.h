@@ -8,9 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/screen/backend.h"
 #include "platform/screen/console.h"
 #include "platform/screen/screen.h"
+#include "ui/toolkit.h"
 
 namespace kaveld::ui::testing {
 
@@ -53,5 +56,26 @@ inline std::string text_at(const platform::Screen& screen, int row, int col, int
   return screen.row_text(row).substr(static_cast<std::size_t>(col),
                                      static_cast<std::size_t>(width));
 }
+
+// A toolkit over a recording backend, on a screen of dots in yellow on blue with the colour
+// "W/B,GR+/R" current, so a dialogue's cells stand out and what it leaves behind shows.
+class ToolkitScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    screen().fill(0, 0, platform::Screen::max_row, platform::Screen::max_col, '.', 0x1E);
+    console_.setcolor("W/B,GR+/R");
+    toolkit_.initsup();
+    before_ = screen().save(0, 0, 24, 79);
+  }
+  platform::Screen& screen() { return console_.screen(); }
+  // The screen the dialogue showed when it waited for its key.
+  const platform::Screen& waited_on() { return backend_.shown.back(); }
+  bool screen_as_before() { return screen().save(0, 0, 24, 79) == before_; }
+
+  RecordingBackend backend_;
+  platform::Console console_{backend_};
+  Toolkit toolkit_{console_};
+  std::string before_;
+};
 
 }  // namespace kaveld::ui::testing
