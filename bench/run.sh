@@ -7,14 +7,16 @@
 # line of bench/benchmarks.txt. Prints median wall times, peak memory (max RSS) and, for
 # each goal "PEER<=RATIO", our median over the peer's with "met" or "MISSED".
 #
-# Environment: KAVELD_BUILD (build folder, default build-bench, configured Release),
+# Environment: BENCH_ONLY (an extended regular expression: only the lines of benchmarks.txt
+# whose id matches run, prep lines included), KAVELD_BUILD (build folder, default
+# build-bench, configured Release),
 # KAVELD_SHARED (the shared folder holding bench/peers.sh, default ../shared beside the
 # repository), BENCH_WORK (scratch folder; default a new one under /tmp).
 # The figures hold only for this machine, load and data: compare within one run.
 set -euo pipefail
 
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
-  sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 fi
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -43,6 +45,7 @@ PEERS_WORK=$WORK PEERS_KEEP=1 bash "$SHARED/bench/peers.sh" "$DATA" "$ROUNDS" >/
 kinds=() ids=() cmds=() goals=()
 while IFS='|' read -r kind id cmd goal; do
   [[ -z "$kind" || "$kind" == \#* ]] && continue
+  [ -n "${BENCH_ONLY:-}" ] && ! [[ "$id" =~ ^(${BENCH_ONLY})$ ]] && continue
   kinds+=("$kind") ids+=("$id") cmds+=("$cmd") goals+=("$goal")
 done < "$HERE/benchmarks.txt"
 n=${#ids[@]}
