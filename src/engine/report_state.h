@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -144,6 +145,21 @@ struct ReportState {
   // (columns.h); null outside a run.
   std::shared_ptr<RunColumns> run_columns;
 };
+
+// Fills a column or field table from its first slot with `entries`, leaving every other
+// slot without a value (the tables are filled without gaps).
+template <class Table, class Entries>
+void fill_slots(Table& table, const Entries& entries) {
+  table.assign(table.size(), std::nullopt);
+  std::size_t i = 0;
+  for (const auto& entry : entries) table.at(i++) = entry;
+}
+inline void fill_slots(ColumnTable& table, std::initializer_list<std::string_view> entries) {
+  fill_slots<ColumnTable, std::initializer_list<std::string_view>>(table, entries);
+}
+inline void fill_slots(FieldNumbers& table, std::initializer_list<int> entries) {
+  fill_slots<FieldNumbers, std::initializer_list<int>>(table, entries);
+}
 
 // Whether rtype is `type`, compared as exact comparison does (trailing blanks ignored).
 inline bool is_rtype(const ReportState& state, std::string_view type) {

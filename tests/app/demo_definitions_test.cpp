@@ -19,12 +19,6 @@ using kaveld::testing::run_kaveld;
 
 const fs::path demo = fs::path(KAVELD_SOURCE_DIR) / "demo";
 
-template <class Table, class Entry>
-void set(Table& table, const std::vector<Entry>& entries) {
-  table.assign(table.size(), std::nullopt);
-  for (std::size_t i = 0; i < entries.size(); ++i) table[i] = entries[i];
-}
-
 // CUSTLIST.RPC: the customers by state and city, credit totalled, a subtotal for every
 // city and a total for every state.
 engine::ReportState customer_list() {
@@ -36,13 +30,13 @@ engine::ReportState customer_list() {
   s.lbreak = true;
   s.dbf01 = "CUSTOMER.DBF";
   s.ndx_01 = "STATECITY";
-  set<engine::ColumnTable, std::string>(s.fldnam_01, {"STATE", "CITY", "NAME", "CREDIT", "SINCE"});
-  set<engine::ColumnTable, std::string>(s.fldesc_01, {"ST", "CITY", "NAME", "CREDIT", "SINCE"});
-  set<engine::ColumnTable, std::string>(s.ftot_01, {"CREDIT"});
-  set<engine::FieldTexts, std::string>(s.db01name, {"NAME", "CITY", "STATE", "CREDIT", "SINCE"});
-  set<engine::FieldTexts, std::string>(s.db01type, {"C", "C", "C", "N", "D"});
-  set<engine::FieldNumbers, int>(s.db01wide, {25, 15, 2, 10, 8});
-  set<engine::FieldNumbers, int>(s.db01decm, {0, 0, 0, 2, 0});
+  engine::fill_slots(s.fldnam_01, {"STATE", "CITY", "NAME", "CREDIT", "SINCE"});
+  engine::fill_slots(s.fldesc_01, {"ST", "CITY", "NAME", "CREDIT", "SINCE"});
+  engine::fill_slots(s.ftot_01, {"CREDIT"});
+  engine::fill_slots(s.db01name, {"NAME", "CITY", "STATE", "CREDIT", "SINCE"});
+  engine::fill_slots(s.db01type, {"C", "C", "C", "N", "D"});
+  engine::fill_slots(s.db01wide, {25, 15, 2, 10, 8});
+  engine::fill_slots(s.db01decm, {0, 0, 0, 2, 0});
   return s;
 }
 
@@ -59,20 +53,20 @@ engine::ReportState customers_with_invoices() {
   s.ndx_01 = "CUSTNO";
   s.dbf02 = "INVOICE.DBF";
   s.ndx_02 = "CUSTINV";
-  set<engine::ColumnTable, std::string>(s.fldnam_01, {"CUSTNO", "NAME", "CITY", "STATE"});
-  set<engine::ColumnTable, std::string>(s.fldesc_01, {"NO.", "NAME", "CITY", "ST"});
-  set<engine::FieldTexts, std::string>(s.db01name, {"CUSTNO", "NAME", "CITY", "STATE"});
-  set<engine::FieldTexts, std::string>(s.db01type, {"C", "C", "C", "C"});
-  set<engine::FieldNumbers, int>(s.db01wide, {6, 25, 15, 2});
-  set<engine::FieldNumbers, int>(s.db01decm, {0, 0, 0, 0});
-  set<engine::ColumnTable, std::string>(s.fldnam_02, {"INVNO", "INVDATE", "AMOUNT", "QTY", "PAID"});
-  set<engine::ColumnTable, std::string>(s.fldesc_02, {"INVOICE", "DATE", "AMOUNT", "QTY", "PAID"});
-  set<engine::ColumnTable, std::string>(s.ftot_02, {"AMOUNT", "QTY"});
+  engine::fill_slots(s.fldnam_01, {"CUSTNO", "NAME", "CITY", "STATE"});
+  engine::fill_slots(s.fldesc_01, {"NO.", "NAME", "CITY", "ST"});
+  engine::fill_slots(s.db01name, {"CUSTNO", "NAME", "CITY", "STATE"});
+  engine::fill_slots(s.db01type, {"C", "C", "C", "C"});
+  engine::fill_slots(s.db01wide, {6, 25, 15, 2});
+  engine::fill_slots(s.db01decm, {0, 0, 0, 0});
+  engine::fill_slots(s.fldnam_02, {"INVNO", "INVDATE", "AMOUNT", "QTY", "PAID"});
+  engine::fill_slots(s.fldesc_02, {"INVOICE", "DATE", "AMOUNT", "QTY", "PAID"});
+  engine::fill_slots(s.ftot_02, {"AMOUNT", "QTY"});
   s.dbf02_num = 2;
-  set<engine::FieldTexts, std::string>(s.db02name, {"INVNO", "INVDATE", "AMOUNT", "QTY", "PAID"});
-  set<engine::FieldTexts, std::string>(s.db02type, {"C", "D", "N", "N", "L"});
-  set<engine::FieldNumbers, int>(s.db02wide, {8, 8, 10, 5, 1});
-  set<engine::FieldNumbers, int>(s.db02decm, {0, 0, 2, 0, 0});
+  engine::fill_slots(s.db02name, {"INVNO", "INVDATE", "AMOUNT", "QTY", "PAID"});
+  engine::fill_slots(s.db02type, {"C", "D", "N", "N", "L"});
+  engine::fill_slots(s.db02wide, {8, 8, 10, 5, 1});
+  engine::fill_slots(s.db02decm, {0, 0, 2, 0, 0});
   return s;
 }
 

@@ -40,15 +40,6 @@ Value memo(const char* s) {
   return Value::of_text(s, platform::ValueType::memo);
 }
 
-void set(engine::ColumnTable& table, const std::vector<std::string>& entries) {
-  table.assign(table.size(), std::nullopt);
-  for (std::size_t i = 0; i < entries.size(); ++i) table[i] = entries[i];
-}
-void set(engine::FieldNumbers& table, const std::vector<int>& entries) {
-  table.assign(table.size(), std::nullopt);
-  for (std::size_t i = 0; i < entries.size(); ++i) table[i] = entries[i];
-}
-
 // Three customers (one with a memo that wraps) and three invoices, with their tags, and
 // three definitions over them: CUSTS.RPC ("S1": number, name, credit totalled, notes),
 // INVCUST.RPC ("R1": each invoice with its customer's name) and CUSTINV.RPC ("R2": each
@@ -102,13 +93,13 @@ class RunCommand : public ::testing::Test {
     s.memwide = 20;
     s.dbf01 = "CUST.DBF";
     s.ndx_01 = "CUSTNO";
-    set(s.fldnam_01, {"CUSTNO", "NAME", "CREDIT", "NOTES"});
-    set(s.fldesc_01, {"NO.", "NAME", "CREDIT", "NOTES"});
-    set(s.ftot_01, {"CREDIT"});
-    set(s.db01name, {"CUSTNO", "NAME", "CREDIT", "NOTES"});
-    set(s.db01type, {"C", "C", "N", "M"});
-    set(s.db01wide, {4, 12, 8, 10});
-    set(s.db01decm, {0, 0, 2, 0});
+    engine::fill_slots(s.fldnam_01, {"CUSTNO", "NAME", "CREDIT", "NOTES"});
+    engine::fill_slots(s.fldesc_01, {"NO.", "NAME", "CREDIT", "NOTES"});
+    engine::fill_slots(s.ftot_01, {"CREDIT"});
+    engine::fill_slots(s.db01name, {"CUSTNO", "NAME", "CREDIT", "NOTES"});
+    engine::fill_slots(s.db01type, {"C", "C", "N", "M"});
+    engine::fill_slots(s.db01wide, {4, 12, 8, 10});
+    engine::fill_slots(s.db01decm, {0, 0, 2, 0});
     return s;
   }
   static engine::ReportState invoices_with_customers() {
@@ -120,19 +111,19 @@ class RunCommand : public ::testing::Test {
     s.ndx_01 = "CUSTNO";
     s.dbf02 = "CUST.DBF";
     s.ndx_02 = "CUSTNO";
-    set(s.fldnam_01, {"CUSTNO", "INVNO", "AMOUNT"});
-    set(s.fldesc_01, {"CUST", "INV", "AMOUNT"});
-    set(s.ftot_01, {"AMOUNT"});
-    set(s.db01name, {"CUSTNO", "INVNO", "AMOUNT"});
-    set(s.db01type, {"C", "C", "N"});
-    set(s.db01wide, {4, 4, 8});
-    set(s.db01decm, {0, 0, 2});
-    set(s.fldnam_02, {"NAME"});
-    set(s.fldesc_02, {"NAME"});
-    set(s.db02name, {"NAME"});
-    set(s.db02type, {"C"});
-    set(s.db02wide, {12});
-    set(s.db02decm, {0});
+    engine::fill_slots(s.fldnam_01, {"CUSTNO", "INVNO", "AMOUNT"});
+    engine::fill_slots(s.fldesc_01, {"CUST", "INV", "AMOUNT"});
+    engine::fill_slots(s.ftot_01, {"AMOUNT"});
+    engine::fill_slots(s.db01name, {"CUSTNO", "INVNO", "AMOUNT"});
+    engine::fill_slots(s.db01type, {"C", "C", "N"});
+    engine::fill_slots(s.db01wide, {4, 4, 8});
+    engine::fill_slots(s.db01decm, {0, 0, 2});
+    engine::fill_slots(s.fldnam_02, {"NAME"});
+    engine::fill_slots(s.fldesc_02, {"NAME"});
+    engine::fill_slots(s.db02name, {"NAME"});
+    engine::fill_slots(s.db02type, {"C"});
+    engine::fill_slots(s.db02wide, {12});
+    engine::fill_slots(s.db02decm, {0});
     return s;
   }
   static engine::ReportState customers_with_invoices() {
@@ -144,19 +135,19 @@ class RunCommand : public ::testing::Test {
     s.ndx_01 = "CUSTNO";
     s.dbf02 = "INV.DBF";
     s.ndx_02 = "CUSTINV";
-    set(s.fldnam_01, {"CUSTNO", "NAME"});
-    set(s.fldesc_01, {"NO.", "NAME"});
-    set(s.db01name, {"CUSTNO", "NAME"});
-    set(s.db01type, {"C", "C"});
-    set(s.db01wide, {4, 12});
-    set(s.db01decm, {0, 0});
-    set(s.fldnam_02, {"INVNO", "AMOUNT"});
-    set(s.fldesc_02, {"INV", "AMOUNT"});
-    set(s.ftot_02, {"AMOUNT"});
-    set(s.db02name, {"INVNO", "AMOUNT"});
-    set(s.db02type, {"C", "N"});
-    set(s.db02wide, {4, 8});
-    set(s.db02decm, {0, 2});
+    engine::fill_slots(s.fldnam_01, {"CUSTNO", "NAME"});
+    engine::fill_slots(s.fldesc_01, {"NO.", "NAME"});
+    engine::fill_slots(s.db01name, {"CUSTNO", "NAME"});
+    engine::fill_slots(s.db01type, {"C", "C"});
+    engine::fill_slots(s.db01wide, {4, 12});
+    engine::fill_slots(s.db01decm, {0, 0});
+    engine::fill_slots(s.fldnam_02, {"INVNO", "AMOUNT"});
+    engine::fill_slots(s.fldesc_02, {"INV", "AMOUNT"});
+    engine::fill_slots(s.ftot_02, {"AMOUNT"});
+    engine::fill_slots(s.db02name, {"INVNO", "AMOUNT"});
+    engine::fill_slots(s.db02type, {"C", "N"});
+    engine::fill_slots(s.db02wide, {4, 8});
+    engine::fill_slots(s.db02decm, {0, 2});
     return s;
   }
 

@@ -17,8 +17,6 @@ namespace {
 
 using engine::ReportState;
 using testing::saved_members;
-using testing::set_numbers;
-using testing::set_texts;
 
 std::string fixture_bytes(const std::string& name) {
   return kaveld::testing::read_file(kaveld::testing::fixture("definitions/" + name));

@@ -6,18 +6,6 @@ namespace kaveld::definitions::testing {
 
 using engine::ReportState;
 
-void set_texts(engine::ColumnTable& table, std::initializer_list<const char*> entries) {
-  std::fill(table.begin(), table.end(), std::nullopt);
-  std::size_t i = 0;
-  for (const char* e : entries) table[i++] = e;
-}
-
-void set_numbers(engine::FieldNumbers& table, std::initializer_list<int> entries) {
-  std::fill(table.begin(), table.end(), std::nullopt);
-  std::size_t i = 0;
-  for (int e : entries) table[i++] = e;
-}
-
 ReportState one_table() {
   ReportState s;
   s.rtype = "S1";
@@ -29,13 +17,13 @@ ReportState one_table() {
   s.dbf01 = "CUSTOMER.DBF";
   s.ndx_01 = "";
   s.no_ndx1 = true;
-  set_texts(s.fldnam_01, {"CUSTNO", "NAME", "NOTES"});
-  set_texts(s.fldesc_01, {"NO.", "NAME", "NOTES"});
-  set_texts(s.ftot_01, {});
-  set_texts(s.db01name, {"CUSTNO", "NAME", "NOTES"});
-  set_numbers(s.db01wide, {6, 30, 10});
-  set_texts(s.db01type, {"C", "C", "M"});
-  set_numbers(s.db01decm, {0, 0, 0});
+  engine::fill_slots(s.fldnam_01, {"CUSTNO", "NAME", "NOTES"});
+  engine::fill_slots(s.fldesc_01, {"NO.", "NAME", "NOTES"});
+  engine::fill_slots(s.ftot_01, {});
+  engine::fill_slots(s.db01name, {"CUSTNO", "NAME", "NOTES"});
+  engine::fill_slots(s.db01wide, {6, 30, 10});
+  engine::fill_slots(s.db01type, {"C", "C", "M"});
+  engine::fill_slots(s.db01decm, {0, 0, 0});
   return s;
 }
 
@@ -61,22 +49,22 @@ ReportState relational_one() {
   s.dbf02 = "CUSTOMER.DBF";
   s.ndx_02 = "CUSTNO";
   s.no_ndx2 = false;
-  set_texts(s.fldnam_01, {"CUSTNO", "INVNO", "AMOUNT", "AMOUNT * 1.1"});
-  set_texts(s.ftot_01, {"AMOUNT", "AMOUNT * 1.1"});
+  engine::fill_slots(s.fldnam_01, {"CUSTNO", "INVNO", "AMOUNT", "AMOUNT * 1.1"});
+  engine::fill_slots(s.ftot_01, {"AMOUNT", "AMOUNT * 1.1"});
   s.dbf01_num = 2;
-  set_texts(s.fldesc_01, {"CUST", "INVOICE", "AMOUNT", "WITH TAX"});
-  set_texts(s.db01name, {"CUSTNO", "INVNO", "AMOUNT"});
-  set_numbers(s.db01wide, {6, 8, 10});
-  set_texts(s.db01type, {"C", "C", "N"});
-  set_numbers(s.db01decm, {0, 0, 2});
-  set_texts(s.fldnam_02, {"NAME", "CITY"});
-  set_texts(s.ftot_02, {});
+  engine::fill_slots(s.fldesc_01, {"CUST", "INVOICE", "AMOUNT", "WITH TAX"});
+  engine::fill_slots(s.db01name, {"CUSTNO", "INVNO", "AMOUNT"});
+  engine::fill_slots(s.db01wide, {6, 8, 10});
+  engine::fill_slots(s.db01type, {"C", "C", "N"});
+  engine::fill_slots(s.db01decm, {0, 0, 2});
+  engine::fill_slots(s.fldnam_02, {"NAME", "CITY"});
+  engine::fill_slots(s.ftot_02, {});
   s.dbf02_num = 0;
-  set_texts(s.fldesc_02, {"NAME", "CITY"});
-  set_texts(s.db02name, {"NAME", "CITY"});
-  set_numbers(s.db02wide, {30, 20});
-  set_texts(s.db02type, {"C", "C"});
-  set_numbers(s.db02decm, {0, 0});
+  engine::fill_slots(s.fldesc_02, {"NAME", "CITY"});
+  engine::fill_slots(s.db02name, {"NAME", "CITY"});
+  engine::fill_slots(s.db02wide, {30, 20});
+  engine::fill_slots(s.db02type, {"C", "C"});
+  engine::fill_slots(s.db02decm, {0, 0});
   return s;
 }
 
@@ -100,21 +88,21 @@ ReportState relational_two() {
   s.dbf02 = "INVOICE.DBF";
   s.ndx_02 = "CUSTINV";
   s.no_ndx2 = false;
-  set_texts(s.fldnam_01, {"NAME"});
-  set_texts(s.ftot_01, {});
-  set_texts(s.fldesc_01, {"CUSTOMER"});
-  set_texts(s.db01name, {"NAME"});
-  set_numbers(s.db01wide, {30});
-  set_texts(s.db01type, {"C"});
-  set_numbers(s.db01decm, {0});
-  set_texts(s.fldnam_02, {"INVNO", "AMOUNT"});
-  set_texts(s.ftot_02, {"AMOUNT"});
+  engine::fill_slots(s.fldnam_01, {"NAME"});
+  engine::fill_slots(s.ftot_01, {});
+  engine::fill_slots(s.fldesc_01, {"CUSTOMER"});
+  engine::fill_slots(s.db01name, {"NAME"});
+  engine::fill_slots(s.db01wide, {30});
+  engine::fill_slots(s.db01type, {"C"});
+  engine::fill_slots(s.db01decm, {0});
+  engine::fill_slots(s.fldnam_02, {"INVNO", "AMOUNT"});
+  engine::fill_slots(s.ftot_02, {"AMOUNT"});
   s.dbf02_num = 1;
-  set_texts(s.fldesc_02, {"INVOICE", "AMOUNT"});
-  set_texts(s.db02name, {"INVNO", "AMOUNT"});
-  set_numbers(s.db02wide, {8, 10});
-  set_texts(s.db02type, {"C", "N"});
-  set_numbers(s.db02decm, {0, 2});
+  engine::fill_slots(s.fldesc_02, {"INVOICE", "AMOUNT"});
+  engine::fill_slots(s.db02name, {"INVNO", "AMOUNT"});
+  engine::fill_slots(s.db02wide, {8, 10});
+  engine::fill_slots(s.db02type, {"C", "N"});
+  engine::fill_slots(s.db02decm, {0, 2});
   return s;
 }
 

@@ -3,16 +3,11 @@
 // saves or sets, so two states compare member by member with a readable difference.
 #pragma once
 
-#include <initializer_list>
 #include <string>
 
 #include "engine/report_state.h"
 
 namespace kaveld::definitions::testing {
-
-// Fills a table from slot 1 and empties the rest.
-void set_texts(engine::ColumnTable& table, std::initializer_list<const char*> entries);
-void set_numbers(engine::FieldNumbers& table, std::initializer_list<int> entries);
 
 // ONETABLE.RPC: customers with a memo column, no totals, blank description, second title
 // and query, no tag.

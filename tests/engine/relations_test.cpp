@@ -32,11 +32,6 @@ std::string blanks(int n) {
   return std::string(static_cast<std::size_t>(n), ' ');
 }
 
-void set_columns(ColumnTable& table, const std::vector<std::string>& entries) {
-  table.assign(column_slots, std::nullopt);
-  for (std::size_t i = 0; i < entries.size(); ++i) table[i] = entries[i];
-}
-
 // CUST: 001 Ann, 002 Bob, 003 Cid, tag CUSTNO; INV: Ann's A01, Cid's C02 and C01 (in
 // that record order), tag CUSTINV on CUSTNO+INVNO.
 class Relations : public ::testing::Test {
@@ -64,12 +59,12 @@ class Relations : public ::testing::Test {
     s.dbf02 = "INV.DBF";
     s.ndx_02 = "CUSTINV";
     s.db_count = 2;
-    set_columns(s.fldnam_01, {"CUSTNO", "NAME"});
-    set_columns(s.fldesc_01, {"CUSTNO", "NAME"});
-    set_columns(s.ftot_01, {});
-    set_columns(s.fldnam_02, {"INVNO", "QTY"});
-    set_columns(s.fldesc_02, {"INV", "QTY"});
-    set_columns(s.ftot_02, {"QTY"});
+    engine::fill_slots(s.fldnam_01, {"CUSTNO", "NAME"});
+    engine::fill_slots(s.fldesc_01, {"CUSTNO", "NAME"});
+    engine::fill_slots(s.ftot_01, {});
+    engine::fill_slots(s.fldnam_02, {"INVNO", "QTY"});
+    engine::fill_slots(s.fldesc_02, {"INV", "QTY"});
+    engine::fill_slots(s.ftot_02, {"QTY"});
     s.dbf02_num = 1;
   }
   void TearDown() override { platform::set_today_hook({}); }
@@ -185,7 +180,7 @@ TEST_F(Relations, RelationalTwoGroupsWithSubtotalsAndACustomerWithoutInvoices) {
 
 TEST_F(Relations, RelationalTwoWithoutTotalsOrGroups) {
   s.rtype = "R2";
-  set_columns(s.ftot_02, {});
+  engine::fill_slots(s.ftot_02, {});
   s.dbf02_num = 0;
   s.mquery = "CUSTNO = '002'";  // Bob, who has no invoices
   EXPECT_EQ(report(), first_header("CUSTNO NAME     ") + "002    Bob      " + "\r\n" + "\r\n" +

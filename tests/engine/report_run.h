@@ -105,8 +105,7 @@ class ReportRun {
     }
   }
   static void totals(ColumnTable& table, int& count, const std::vector<std::string>& names) {
-    table.assign(column_slots, std::nullopt);
-    for (std::size_t i = 0; i < names.size(); ++i) table[i] = names[i];
+    fill_slots(table, names);
     count = static_cast<int>(names.size());
   }
 
