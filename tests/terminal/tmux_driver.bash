@@ -16,13 +16,16 @@ if ! command -v tmux > /dev/null; then
   exit 77
 fi
 WORK=$(mktemp -d /tmp/kaveld-terminal.XXXXXX)
-SOCKET=kaveld-test-$$
+SOCKET_BASE=kaveld-test-$$
+SOCKET=$SOCKET_BASE-0
+starts=0
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 tm() { tmux -L "$SOCKET" "$@"; }
 cleanup() {
   tm kill-server > /dev/null 2>&1 || true
   rm -rf "$WORK"
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$SOCKET_BASE"-*
 }
 trap cleanup EXIT
 
@@ -39,6 +42,10 @@ start() {
   local cols=$1 rows=$2 term=$3
   shift 3
   tm kill-server > /dev/null 2>&1 || true
+  # A new server on a socket of its own: kill-server returns before the old server has
+  # gone, and a session started on its socket meanwhile can reach the dying server.
+  starts=$((starts + 1))
+  SOCKET=$SOCKET_BASE-$starts
   rm -f "$WORK"/{idle,pid,status,before,after}
   printf 'set -g default-terminal "%s"\nset -g status off\nset -s escape-time 0\n' "$term" \
     > "$WORK/tmux.conf"
