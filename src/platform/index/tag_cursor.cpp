@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/base/file_error.h"
 #include "platform/index/cdx_format.h"
 
 namespace kaveld::platform {
@@ -241,6 +242,29 @@ std::uint32_t TagCursor::first() {
 std::uint32_t TagCursor::last() {
   bool ok = tag().descending ? to_first_stored() : to_last_stored();
   return settle(ok, State::before_first);
+}
+
+std::size_t TagCursor::upcoming(std::uint32_t* out, std::size_t max) {
+  if (state_ != State::entry) return 0;
+  std::shared_ptr<const CdxNode> leaf = leaf_;
+  const int index = index_;
+  const Direction direction = direction_;
+  const std::uint32_t run = run_;
+  std::size_t n = 0;
+  try {
+    for (; n < max; ++n) {
+      const std::uint32_t r = next();
+      if (r == 0) break;
+      out[n] = r;
+    }
+  } catch (const FileError&) {
+  }
+  leaf_ = std::move(leaf);
+  index_ = index;
+  state_ = State::entry;
+  direction_ = direction;
+  run_ = run;
+  return n;
 }
 
 std::uint32_t TagCursor::next() {

@@ -41,6 +41,9 @@ class TagCursor : public RecordOrder {
   std::uint32_t next() override;
   std::uint32_t prior() override;
   void position_at(std::uint32_t recno) override;
+  // Looks ahead by walking on and coming back. A fault met on the way ends the list:
+  // the walk itself reports it when it gets there.
+  std::size_t upcoming(std::uint32_t* out, std::size_t max) override;
 
   // Stands on the first entry, in the tag's order, whose stored key begins with `key`
   // (`key` at most key_length bytes; all of them for an exact match) and returns true.

@@ -134,6 +134,7 @@ DbfTable::DbfTable(std::unique_ptr<TableFile> file, std::unique_ptr<TableFile> l
   std::size_t per_chunk = std::max<std::size_t>(1, chunk_bytes / record_length_);
   chunk_.resize(per_chunk * record_length_ + number_slack);
   cache_ = RecordCache(header_length_, record_length_);
+  ahead_ = RecordAhead(header_length_, record_length_);
 }
 
 void DbfTable::warn(const std::string& problem) {
@@ -370,6 +371,7 @@ bool DbfTable::refresh_count(std::uint32_t recno) {
   if (now > count_) {
     count_ = now;
     cache_.clear();  // sized for the table as it was, and its last block may have grown
+    ahead_.clear();
   }
   return recno <= count_;
 }
@@ -389,6 +391,25 @@ bool DbfTable::read(std::uint32_t recno) {
   return true;
 }
 
+std::size_t DbfTable::ahead_capacity() const {
+  // A table the record cache holds whole reads each block once anyway.
+  const std::uint64_t bytes = std::uint64_t{count_} * record_length_;
+  return bytes > RecordCache::cache_budget ? ahead_.capacity() : 0;
+}
+
+void DbfTable::read_ahead(RecordOrder& order, std::uint32_t first, std::size_t n) {
+  n = std::min(n, ahead_.capacity());
+  if (n == 0 || first == 0) return;
+  std::uint32_t* plan = ahead_.plan();
+  plan[0] = first;
+  const std::size_t planned = 1 + order.upcoming(plan + 1, n - 1);
+  if (planned == 1) return;  // an order that cannot look ahead: the cache serves it
+  // While the batch lasts every read goes past it first: a record the chunk also held
+  // would otherwise leave the batch behind the walk.
+  chunk_records_ = 0;
+  ahead_.fill(*file_, planned, count_);
+}
+
 void DbfTable::check_flag(std::uint32_t recno) {
   const unsigned char flag = static_cast<unsigned char>(current_[0]);
   if (flag == dbf::live_flag || flag == dbf::deleted_flag || warned_flag_) return;
@@ -404,7 +425,9 @@ bool DbfTable::read_elsewhere(std::uint32_t recno) {
   if (recno == 0 || recno > count_) {
     if (recno == 0 || !shared_ || !refresh_count(recno)) return false;
   }
-  if (recno - chunk_first_ < chunk_records_) {
+  if (const char* ahead = ahead_.find(recno)) {
+    current_ = ahead;
+  } else if (recno - chunk_first_ < chunk_records_) {
     current_ = chunk_.data() + std::size_t{recno - chunk_first_} * record_length_;
   } else if (const char* cached = cache_.find(recno)) {
     current_ = cached;
@@ -752,6 +775,7 @@ std::uint32_t DbfTable::append(const std::vector<Value>& values) {
   count_ = count + 1;
   chunk_records_ = 0;
   cache_.clear();
+  ahead_.clear();
   read(count_);
   return count_;
 }

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/tables/memo_file.h"
+#include "platform/tables/record_ahead.h"
 #include "platform/tables/record_cache.h"
 #include "platform/tables/table.h"
 #include "platform/tables/table_file.h"
@@ -69,6 +70,9 @@ class DbfTable final : public Table {
   FieldBytes field_bytes(int field) const override;
   const char* const* record_address() const override { return &current_; }
   std::uint32_t append(const std::vector<Value>& values) override;
+  std::size_t ahead_capacity() const override;
+  bool ahead_holds(std::uint32_t recno) const override { return ahead_.holds(recno); }
+  void read_ahead(RecordOrder& order, std::uint32_t first, std::size_t n) override;
 
  private:
   enum class Kind : std::uint8_t {
@@ -141,6 +145,7 @@ class DbfTable final : public Table {
   std::uint32_t chunk_first_ = 0;  // record number of the chunk's first record
   std::uint32_t chunk_records_ = 0;
   RecordCache cache_{0, 1};
+  RecordAhead ahead_{0, 1};
   std::uint32_t last_read_ = 0;  // the record read last, 0 after none or a failed read
   std::string blank_;
   const char* current_ = nullptr;

@@ -3,6 +3,7 @@
 // the work area asks it where to go and then reads the record it names.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -20,6 +21,13 @@ class RecordOrder {
   // The work area moved to `recno` by other means (GOTO, a seek in another way): the
   // order positions itself on that record's entry, or on nothing when it holds none.
   virtual void position_at(std::uint32_t recno) = 0;
+  // The record numbers of up to `max` entries after the current one, in order, into
+  // `out`, without moving; how many. An order that cannot look ahead says 0.
+  virtual std::size_t upcoming(std::uint32_t* out, std::size_t max) {
+    (void)out;
+    (void)max;
+    return 0;
+  }
 };
 
 // What a work area holds of its table's compound index: owned by the area, closed with

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/base/value.h"
+#include "platform/tables/record_order.h"
 
 namespace kaveld::platform {
 
@@ -104,6 +105,14 @@ class Table {
   // TableError for a read-only table, a table with field types this layer cannot write,
   // or a damaged one; std::invalid_argument for a value that does not suit its field.
   virtual std::uint32_t append(const std::vector<Value>& values) = 0;
+
+  // Reading ahead of a walk in index order (see record_ahead.h). How many records a
+  // batch takes, 0 when the table reads none ahead (one its record cache holds whole);
+  // whether read() of `recno` is served by the batch now; and a new batch: `first`, the
+  // record the walk stands on, and the records `order` has after it, n in all.
+  virtual std::size_t ahead_capacity() const { return 0; }
+  virtual bool ahead_holds(std::uint32_t) const { return false; }
+  virtual void read_ahead(RecordOrder&, std::uint32_t, std::size_t) {}
 };
 
 }  // namespace kaveld::platform

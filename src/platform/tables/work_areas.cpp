@@ -112,6 +112,7 @@ void WorkArea::reset() {
   found = false;
   visible_.clear();
   synced_ = nullptr;
+  streak_ = 0;
   serial_ = 0;
 }
 
@@ -122,6 +123,16 @@ void WorkArea::stand_on(std::uint32_t r) {
   }
   recno = r;
   eof = bof = false;
+}
+
+void WorkArea::walk_on(RecordOrder& o, std::uint32_t r) {
+  // A short walk costs no read ahead; a walk that goes on reads ever larger batches, so
+  // what it reads ahead stays in proportion to what it walks.
+  constexpr std::uint32_t walk_before_ahead = 64;
+  if (streak_ < UINT32_MAX) ++streak_;
+  if (r == 0 || streak_ < walk_before_ahead || table->ahead_holds(r)) return;
+  if (const std::size_t most = table->ahead_capacity())
+    table->read_ahead(o, r, std::min<std::size_t>(most, streak_));
 }
 
 void WorkArea::stand_at_eof() {
@@ -145,6 +156,7 @@ void WorkArea::go_top() {
   if (!table) return;
   RecordOrder* o = order();
   synced_ = o;
+  streak_ = 0;
   std::uint32_t r = o ? o->first() : (lastrec() > 0 ? 1 : 0);
   stand_on(r);
   if (r == 0) bof = true;
@@ -155,6 +167,7 @@ void WorkArea::go_bottom() {
   if (!table) return;
   RecordOrder* o = order();
   synced_ = o;
+  streak_ = 0;
   std::uint32_t r = o ? o->last() : lastrec();
   stand_on(r);
   if (r == 0) bof = true;
@@ -164,13 +177,17 @@ void WorkArea::go_to(std::uint32_t r) {
   found = false;
   if (!table) return;
   synced_ = nullptr;  // an order finds its place when it is next moved through
-  stand_on(r);        // the table says whether it exists: a shared table may have grown
+  streak_ = 0;
+  stand_on(r);  // the table says whether it exists: a shared table may have grown
 }
 
 void WorkArea::settle(std::uint32_t r) {
   found = false;
   if (!table) return;
   synced_ = order();
+  // A seek that lands where the walk stands, or just ahead of it, keeps the walk going:
+  // a relation looks up the next key of an order it walks that way.
+  if (r != 0 && r != recno && !table->ahead_holds(r)) streak_ = 0;
   stand_on(r);
 }
 
@@ -201,14 +218,17 @@ void WorkArea::move(std::int64_t n) {
       stand_on(target <= UINT32_MAX ? static_cast<std::uint32_t>(target) : 0);
       return;
     }
+    if (synced_ != o || n != 1) streak_ = 0;
     sync(*o);
     std::uint32_t r = recno;
     for (std::int64_t i = 0; i < n && r != 0; ++i) r = o->next();
+    if (n == 1) walk_on(*o, r);
     stand_on(r);
     return;
   }
 
   // Backwards. From end of file the first step lands on the last record.
+  streak_ = 0;
   std::uint32_t r = 0;
   std::uint64_t steps = static_cast<std::uint64_t>(-(n + 1)) + 1;
   if (eof) {

@@ -36,6 +36,8 @@
 //   any        | locate / continue_locate      | the record found (found .T.), else AT EOF
 //   any        | settle(recno) (a seek)        | ON RECORD recno; AT EOF for 0
 //
+// A long walk in an order has the table read the records ahead of it (record_ahead.h).
+//
 // An area moving through an order keeps the order's own position in step with its
 // record: moves through the order leave it there, and after any other move (GOTO,
 // natural order) the next move through the order first asks it to position_at() the
@@ -153,6 +155,8 @@ struct WorkArea {
   void reset();
   void move(std::int64_t n);  // skip() but for its common step
   void stand_on(std::uint32_t recno);
+  // Before standing on `recno`, reached by a step through `order`.
+  void walk_on(RecordOrder& order, std::uint32_t recno);
   void stand_at_eof();
   // The order's own position matches the area's current record.
   void sync(RecordOrder& order);
@@ -160,7 +164,10 @@ struct WorkArea {
 
   std::vector<int> visible_;       // the table's field index of each field FCOUNT() counts
   RecordOrder* synced_ = nullptr;  // the order last positioned on the current record
-  std::uint64_t serial_ = 0;       // which open of this area, for FieldRef
+  // Steps of one through the order since the area last stood elsewhere: a walk this long
+  // has its table read the records ahead of it, in batches as long as the walk so far.
+  std::uint32_t streak_ = 0;
+  std::uint64_t serial_ = 0;  // which open of this area, for FieldRef
 };
 
 class WorkAreas {

@@ -13,6 +13,7 @@
 
 #include "platform/base/file_error.h"
 #include "platform/tables/dbf_table.h"
+#include "platform/tables/record_ahead.h"
 #include "platform/tables/record_cache.h"
 #include "platform/tables/table_builder.h"
 
@@ -200,6 +201,86 @@ TEST(RecordAccess, ARecordCutOffTheFileIsAnError) {
     ASSERT_TRUE(o.table->read(3));
     EXPECT_EQ(o.table->record(), record_of(3));
   }
+}
+
+// A batch read ahead: records in the walk's order whatever their place in the file, one
+// read for records close together, one each for records far apart, none for records the
+// file no longer holds.
+TEST(RecordAccess, ABatchReadAheadServesTheWalkInItsOrder) {
+  constexpr std::uint32_t n = 6000;
+  constexpr std::uint32_t length = text_width + 1;
+  const std::uint32_t header = kaveld::testing::header_length(1);
+  struct Case {
+    const char* name;
+    std::vector<std::uint32_t> plan;
+    long most_reads;
+  };
+  std::vector<std::uint32_t> mixed = shuffled(n, 11);
+  mixed.resize(4000);
+  mixed.insert(mixed.begin() + 10, {0, n + 1, mixed[9]});  // none, beyond, the same again
+  std::vector<std::uint32_t> far;
+  const std::uint32_t apart = 4 * (RecordAhead::gap_bytes / length);  // sparse buckets
+  for (std::uint32_t r = n; r > apart; r -= apart) far.push_back(r);
+  Case cases[] = {
+      {"scattered", mixed, 1},  // 300 KB: one run
+      {"far apart", far, static_cast<long>(far.size())},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = table_of(n);
+    WatchedFile file(&bytes);
+    RecordAhead ahead(header, length);
+    std::copy(c.plan.begin(), c.plan.end(), ahead.plan());
+    ahead.fill(file, c.plan.size(), n);
+    EXPECT_LE(file.reads, c.most_reads);
+    for (std::uint32_t r : c.plan) {
+      const char* p = ahead.find(r);
+      if (r == 0 || r > n) continue;
+      ASSERT_NE(p, nullptr) << r;
+      ASSERT_EQ(std::string(p, length), record_of(r)) << r;
+    }
+    // Past the batch, nothing; a fresh batch forgets the old one.
+    EXPECT_EQ(ahead.find(c.plan.front()), nullptr);
+    ahead.plan()[0] = 7;
+    ahead.fill(file, 1, n);
+    EXPECT_FALSE(ahead.holds(c.plan.back()));
+    ASSERT_NE(ahead.find(7), nullptr);
+  }
+}
+
+TEST(RecordAccess, ABatchFindsTheCurrentRecordAndAFewAhead) {
+  std::string bytes = table_of(100);
+  WatchedFile file(&bytes);
+  RecordAhead ahead(kaveld::testing::header_length(1), text_width + 1);
+  std::uint32_t* plan = ahead.plan();
+  for (std::uint32_t i = 0; i < 40; ++i) plan[i] = 100 - i;
+  ahead.fill(file, 40, 100);
+  EXPECT_NE(ahead.find(100), nullptr);
+  EXPECT_NE(ahead.find(100), nullptr) << "read again";
+  EXPECT_NE(ahead.find(95), nullptr) << "a skip of five";
+  EXPECT_FALSE(ahead.holds(80)) << "too far ahead";
+  EXPECT_FALSE(ahead.holds(96)) << "behind";
+  EXPECT_EQ(ahead.find(3), nullptr) << "not in the batch";
+  EXPECT_NE(ahead.find(94), nullptr);
+}
+
+TEST(RecordAccess, ABatchLeavesOutRecordsCutOffTheFile) {
+  constexpr std::uint32_t n = 6000;
+  std::string bytes = table_of(n);
+  bytes.resize(kaveld::testing::header_length(1) + 4000 * (text_width + 1) + 20);
+  WatchedFile file(&bytes);
+  RecordAhead ahead(kaveld::testing::header_length(1), text_width + 1);
+  std::uint32_t* plan = ahead.plan();
+  const std::vector<std::uint32_t> wanted = {3999, 4001, 4000, 5000, 12};
+  std::copy(wanted.begin(), wanted.end(), plan);
+  ahead.fill(file, wanted.size(), n);
+  EXPECT_NE(ahead.find(3999), nullptr);
+  EXPECT_EQ(ahead.find(4001), nullptr);
+  const char* p = ahead.find(4000);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(std::string(p, text_width + 1), record_of(4000));
+  EXPECT_EQ(ahead.find(5000), nullptr);
+  EXPECT_NE(ahead.find(12), nullptr);
 }
 
 }  // namespace
