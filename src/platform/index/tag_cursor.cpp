@@ -294,6 +294,23 @@ std::uint32_t TagCursor::prior() {
 }
 
 bool TagCursor::seek(std::string_view key) {
+  // A relation seeks the same key for each of a key's records in turn: while the cursor
+  // stands where the last seek of that key left it, the answer is the same.
+  if (sought_valid_ && key == sought_ && state_ == sought_state_ && leaf_.get() == sought_leaf_ &&
+      index_ == sought_index_)
+    return sought_found_;
+  sought_valid_ = false;
+  const bool found = seek_from_root(key);
+  sought_.assign(key);
+  sought_found_ = found;
+  sought_state_ = state_;
+  sought_leaf_ = leaf_.get();
+  sought_index_ = index_;
+  sought_valid_ = true;
+  return found;
+}
+
+bool TagCursor::seek_from_root(std::string_view key) {
   const std::size_t length = static_cast<std::size_t>(tag().key_length);
   // A search text longer than the keys finds nothing; it sorts after the keys that begin
   // with its first key_length bytes.

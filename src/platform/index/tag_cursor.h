@@ -73,6 +73,7 @@ class TagCursor : public RecordOrder {
   const std::shared_ptr<const CdxNode>& root();
   void begin_walk();
   std::uint32_t settle(bool on_entry, State otherwise);
+  bool seek_from_root(std::string_view key);
 
   CdxFile& file_;
   int tag_;
@@ -85,6 +86,13 @@ class TagCursor : public RecordOrder {
   State state_ = State::nothing;
   Direction direction_ = Direction::none;
   std::uint32_t run_ = 0;  // leaf changes in the current direction
+  // Where the last seek left the cursor, and what it found.
+  bool sought_valid_ = false;
+  std::string sought_;
+  bool sought_found_ = false;
+  State sought_state_ = State::nothing;
+  const CdxNode* sought_leaf_ = nullptr;
+  int sought_index_ = 0;
 };
 
 }  // namespace kaveld::platform

@@ -237,6 +237,30 @@ TEST_F(IndexServices, SoftSeekSettingAndFoundLifetime) {
   EXPECT_FALSE(area().found);
 }
 
+// The same key sought again, after the area moved in the order or by record number, or
+// after a soft seek that missed, finds the same entry as the first time.
+TEST_F(IndexServices, SeekingTheSameKeyAgainFindsItAgain) {
+  ASSERT_TRUE(dbsetorder(areas, "CODE"));
+  const auto seek = [&](const char* text, bool soft = false) {
+    bool found = dbseek(areas, Value::of_text(text), soft);
+    return std::pair{found, area().recno};
+  };
+  using Outcome = std::pair<bool, std::uint32_t>;
+  EXPECT_EQ(seek("B10"), (Outcome{true, 1}));
+  EXPECT_EQ(seek("B10"), (Outcome{true, 1}));
+  area().skip(1);
+  EXPECT_EQ(area().recno, 3u);
+  EXPECT_EQ(seek("B10"), (Outcome{true, 1}));
+  area().go_to(4);
+  EXPECT_EQ(seek("B10"), (Outcome{true, 1}));
+  EXPECT_EQ(seek("B3", true), (Outcome{false, 4}));
+  area().skip(-1);
+  EXPECT_EQ(seek("B3", true), (Outcome{false, 4}));
+  EXPECT_EQ(seek("B3"), (Outcome{false, eof_recno}));
+  EXPECT_EQ(seek("B3"), (Outcome{false, eof_recno}));
+  EXPECT_EQ(seek("B"), (Outcome{true, 1}));
+}
+
 TEST_F(IndexServices, SeekWithoutAnOrderOrWithAValueOfAnotherType) {
   area().go_to(3);
   EXPECT_FALSE(dbseek(areas, Value::of_text("B10")));
