@@ -54,6 +54,12 @@ void OutputRouter::qqout(std::string_view text) {
 }
 
 void OutputRouter::route(std::string_view line_end, std::string_view text) {
+  // A report to a file has the alternate file as its only output: its fault, if any, is
+  // the only one to raise.
+  if (!console_on_ && !printer_echo_) {
+    if (alternate_on_ && alternate_) alternate_->write(line_end, text);
+    return;
+  }
   if (console_on_) {
     console_write(console_, line_end);
     console_write(console_, text);
@@ -66,10 +72,7 @@ void OutputRouter::route(std::string_view line_end, std::string_view text) {
     });
   }
   if (alternate_on_ && alternate_) {
-    faults.attempt([&] {
-      alternate_->write(line_end);
-      alternate_->write(text);
-    });
+    faults.attempt([&] { alternate_->write(line_end, text); });
   }
   faults.raise();
 }

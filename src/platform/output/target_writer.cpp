@@ -7,11 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 
 #include "platform/output/output_error.h"
+#include "platform/output/short_copy.h"
 
 extern char** environ;
 
@@ -19,10 +21,11 @@ namespace kaveld::platform {
 
 namespace {
 
-// Collected bytes are sent once there are this many.
-constexpr std::size_t block_size = 4096;
+// Collected bytes are sent once there are this many: few enough system calls for a report
+// of a million lines (each send also holds SIGPIPE back and lets it go), little memory.
+constexpr std::size_t block_size = 64 * 1024;
 
-// Holds SIGPIPE back while a write runs, so that a dead pipe shows as EPIPE and never
+// Holds SIGPIPE back while a block is sent, so that a dead pipe shows as EPIPE and never
 // ends the program, whatever the signal's disposition; a SIGPIPE the write raised is
 // taken before the mask is restored.
 class SigpipeHeld {
@@ -174,18 +177,40 @@ TargetWriter::~TargetWriter() {
 }
 
 void TargetWriter::write(std::string_view bytes) {
+  write(bytes, {});
+}
+
+void TargetWriter::write(std::string_view first, std::string_view second) {
   if (failed()) throw OutputError(name_, failure_);
   if (fd_ < 0) throw OutputError(name_, "the output is already closed");
-  buffer_.append(bytes);
-  if (buffer_.size() >= block_size) flush();
+  // The block is taken once and kept across sends.
+  if (!block_) block_ = std::make_unique<char[]>(block_size);
+  if (used_ + first.size() + second.size() < block_size) {
+    short_copy(block_.get() + used_, first.data(), first.size());
+    used_ += first.size();
+    short_copy(block_.get() + used_, second.data(), second.size());
+    used_ += second.size();
+    return;
+  }
+  collect(first);
+  collect(second);
+}
+
+void TargetWriter::collect(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t n = std::min(block_size - used_, bytes.size());
+    std::memcpy(block_.get() + used_, bytes.data(), n);
+    used_ += n;
+    bytes.remove_prefix(n);
+    if (used_ == block_size) flush();
+  }
 }
 
 void TargetWriter::flush() {
   if (failed()) throw OutputError(name_, failure_);
-  if (fd_ < 0 || buffer_.empty()) return;
-  std::string pending;
-  pending.swap(buffer_);
-  send(pending);
+  if (fd_ < 0 || used_ == 0) return;
+  send({block_.get(), used_});
+  used_ = 0;
 }
 
 void TargetWriter::send(std::string_view bytes) {
@@ -212,7 +237,7 @@ void TargetWriter::close() {
 }
 
 void TargetWriter::fail(std::string problem) {
-  buffer_.clear();
+  used_ = 0;
   const std::string ending = finish(false);
   if (!ending.empty()) problem += "; " + ending;
   failure_ = problem;

@@ -40,6 +40,8 @@ class TargetWriter {
   TargetWriter& operator=(const TargetWriter&) = delete;
 
   void write(std::string_view bytes);
+  // Both texts, one after the other.
+  void write(std::string_view first, std::string_view second);
   // Sends what is collected now.
   void flush();
   // Sends the rest, closes, and waits for a command. Closing twice does nothing.
@@ -52,6 +54,8 @@ class TargetWriter {
   TargetWriter(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
   static std::unique_ptr<TargetWriter> start_command(const PortTarget& target);
 
+  // Adds the bytes to the block, sending each block that fills.
+  void collect(std::string_view bytes);
   void send(std::string_view bytes);
   [[noreturn]] void fail(std::string problem);
   // Closes the descriptors and waits for the command; returns its problem, if any
@@ -62,7 +66,8 @@ class TargetWriter {
   int fd_ = -1;
   pid_t child_ = -1;
   int child_output_ = -1;
-  std::string buffer_;
+  std::unique_ptr<char[]> block_;  // the bytes collected, used_ of them
+  std::size_t used_ = 0;
   std::string name_;
   std::string failure_;
 };

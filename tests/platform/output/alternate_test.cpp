@@ -95,7 +95,8 @@ TEST_F(FullDiskTest, AFullDiskIsReportedOnEveryWriteUntilClosed) {
   out_.set_alternate(true);
   const std::string line(100, 'x');
   bool reported = false;
-  for (int i = 0; i < 100 && !reported; ++i) {
+  // Enough lines to fill more than one block of the writer.
+  for (int i = 0; i < 1000 && !reported; ++i) {
     try {
       out_.qout(line);
     } catch (const OutputError& e) {
