@@ -77,6 +77,15 @@ void right_align(std::string& out) {
   out.insert(0, blanks, ' ');
 }
 
+// The state PROC_FLDS leaves for the column it formatted last.
+void formatted(ReportState& state, const Column& c) {
+  state.glen = c.printed;
+  state.mdecimal = c.decimals;
+  state.mcalc = c.kind == ColumnKind::calculated;
+  state.calc = state.mcalc;
+  state.tot_flag = c.totalled;
+}
+
 [[noreturn]] void compile_failed(platform::Runtime& runtime, const std::string& text,
                                  const std::string& error) {
   runtime.error_handler().handle(platform::EvalError(text, error));
@@ -104,6 +113,18 @@ void compile_side(platform::Runtime& runtime, const ReportState& state, Side sid
   out.width = 0;
   for (const Column& c : out.columns) out.width += c.printed + state.padding;
   out.last_date.assign(out.columns.size(), {-1, std::string()});
+  out.memo = std::any_of(out.columns.begin(), out.columns.end(),
+                         [](const Column& c) { return c.kind == ColumnKind::memo; });
+  out.cell_at.clear();
+  out.line.clear();
+  out.fields = FieldCells();
+  if (out.memo) return;
+  const std::size_t padding = static_cast<std::size_t>(std::max(state.padding, 0));
+  for (const Column& c : out.columns) {
+    out.cell_at.push_back(out.line.size());
+    out.line.append(static_cast<std::size_t>(std::max(c.printed, 0)) + padding, ' ');
+  }
+  out.fields.plan(areas, static_cast<int>(side), out.columns, out.cell_at);
 }
 
 }  // namespace
@@ -174,11 +195,7 @@ void release_run(ReportState& state) {
 double proc_flds(platform::Runtime& runtime, ReportState& state, Side side, std::size_t index) {
   SideColumns& sc = run_columns(runtime, state, side);
   const Column& c = sc.columns[index];
-  state.glen = c.printed;
-  state.mdecimal = c.decimals;
-  state.mcalc = c.kind == ColumnKind::calculated;
-  state.calc = state.mcalc;
-  state.tot_flag = c.totalled;
+  formatted(state, c);
   const platform::Value& v = platform::evaluate_or_die(*sc.exprs[index]);
   const platform::Settings& settings = runtime.settings();
   std::string& out = state.moutput;
@@ -227,12 +244,14 @@ double proc_flds(platform::Runtime& runtime, ReportState& state, Side side, std:
   return 0;
 }
 
-void write_columns(platform::Runtime& runtime, ReportState& state, Side side, bool accumulate) {
+namespace {
+
+// A line with memo columns: its cells up to a memo in one QQOUT, the memo's own lines, the
+// cells after it in another.
+void write_with_memos(platform::Runtime& runtime, ReportState& state, Side side, bool accumulate) {
   SideColumns& sc = run_columns(runtime, state, side);
   platform::OutputRouter& output = runtime.output();
   const std::size_t padding = static_cast<std::size_t>(std::max(state.padding, 0));
-  // The cells go out together, one QQOUT up to a memo column (which writes its own lines)
-  // and one after it.
   std::string& line = sc.line;
   line.clear();
   for (std::size_t i = 0; i < sc.columns.size(); ++i) {
@@ -248,6 +267,32 @@ void write_columns(platform::Runtime& runtime, ReportState& state, Side side, bo
     line.append(padding, ' ');
   }
   if (!line.empty()) output.qqout(line);
+}
+
+}  // namespace
+
+void write_columns(platform::Runtime& runtime, ReportState& state, Side side, bool accumulate) {
+  SideColumns& sc = run_columns(runtime, state, side);
+  if (sc.memo) {
+    write_with_memos(runtime, state, side, accumulate);
+    return;
+  }
+  if (sc.columns.empty()) return;
+  const auto evaluate = [&](std::size_t i) { return proc_flds(runtime, state, side, i); };
+  const char* record = sc.fields.record(runtime.areas());
+  char* const line = sc.line.data();
+  if (accumulate && sc.totalled > 0) {
+    SideTotals totals(state, side, sc.totalled);
+    sc.fields.write(record, line, runtime.settings(), state.moutput, evaluate,
+                    [&](double value) { totals.add(value); });
+  } else {
+    sc.fields.write(record, line, runtime.settings(), state.moutput, evaluate, [](double) {});
+  }
+  const Column& last = sc.columns.back();
+  formatted(state, last);
+  state.moutput.assign(line + sc.cell_at.back(),
+                       static_cast<std::size_t>(std::max(last.printed, 0)));
+  if (!sc.line.empty()) runtime.output().qqout(sc.line);
 }
 
 }  // namespace kaveld::engine

@@ -18,7 +18,8 @@
 // Every cell is followed by `padding` blanks.
 //
 // A run describes and compiles its columns once (prepare_run); the cells are then
-// formatted per record without compiling anything.
+// formatted per record without compiling anything, those of field columns mostly straight
+// from the record's bytes (field_cells.h).
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/field_cells.h"
 #include "engine/report_state.h"
 #include "platform/expr/expression.h"
 #include "platform/runtime/runtime.h"
@@ -60,7 +62,13 @@ struct SideColumns {
   int totalled = 0;  // how many columns are totalled: the accumulator slots in use
   int width = 0;     // the printed widths and their padding, all columns together
   int base = 0;      // where the side's first column begins on a line
-  std::string line;  // the cells of the line being written, kept to reuse its room
+  // The cells of the line being written. Without a memo column every line is as wide as
+  // the columns and their padding together: the padding blanks stay in place from line
+  // to line and each cell is written over its own bytes (at cell_at[i]).
+  std::string line;
+  bool memo = false;
+  std::vector<std::size_t> cell_at;
+  FieldCells fields;  // the field columns' cells made from the record's bytes
   // The last date each column showed and its text: a report's dates repeat from record to
   // record, and the text of a day never changes within a run.
   std::vector<std::pair<std::int32_t, std::string>> last_date;

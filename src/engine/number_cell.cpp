@@ -8,7 +8,6 @@ namespace kaveld::engine {
 
 namespace {
 
-constexpr int max_exact_decimals = 6;
 constexpr double scale[max_exact_decimals + 1] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
 // Below this the double's spacing is finer than a hundred-millionth of its value's last
 // place, so no two texts of that many places read back as the same double.
@@ -24,19 +23,8 @@ bool exact_text(double n, int decimals, char* end, char*& begin) {
   const long long whole = std::llround(scaled);
   // Dividing by a power of ten that a double holds exactly rounds as reading the text does.
   if (static_cast<double>(whole) / scale[decimals] != n) return false;
-  unsigned long long digits = static_cast<unsigned long long>(whole < 0 ? -whole : whole);
-  char* p = end;
-  for (int i = 0; i < decimals; ++i) {
-    *--p = static_cast<char>('0' + digits % 10);
-    digits /= 10;
-  }
-  if (decimals > 0) *--p = '.';
-  do {
-    *--p = static_cast<char>('0' + digits % 10);
-    digits /= 10;
-  } while (digits != 0);
-  if (whole < 0) *--p = '-';
-  begin = p;
+  begin = scaled_digits(static_cast<unsigned long long>(whole < 0 ? -whole : whole), whole < 0,
+                        decimals, end);
   return true;
 }
 

@@ -8,6 +8,7 @@
 // exact) goes through number_text.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/base/settings.h"
@@ -18,5 +19,63 @@ namespace kaveld::engine {
 // Writes the default text of `number` into `out`.
 void number_cell(const platform::Value& number, const platform::Settings& settings,
                  std::string& out);
+
+// The most decimals number_cell writes straight from a double.
+inline constexpr int max_exact_decimals = 6;
+
+// "00" to "99", for writing digits two at a time.
+inline constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The digits of `digits` with a point before the last `decimals` of them (at least one
+// before the point), and the sign, written backwards from `end`; returns their start.
+inline char* scaled_digits(unsigned long long digits, bool negative, int decimals, char* end) {
+  char* p = end;
+  const auto pair = [&p](unsigned long long two) {
+    p -= 2;
+    p[0] = digit_pairs[2 * two];
+    p[1] = digit_pairs[2 * two + 1];
+  };
+  int written = 0;
+  for (; written + 2 <= decimals; written += 2) {
+    pair(digits % 100);
+    digits /= 100;
+  }
+  if (written < decimals) {
+    *--p = static_cast<char>('0' + digits % 10);
+    digits /= 10;
+  }
+  if (decimals > 0) *--p = '.';
+  while (digits >= 100) {
+    pair(digits % 100);
+    digits /= 100;
+  }
+  if (digits >= 10)
+    pair(digits);
+  else
+    *--p = static_cast<char>('0' + digits);
+  if (negative) *--p = '-';
+  return p;
+}
+
+// The text number_cell gives for a number whose value is `mantissa` divided by ten to
+// `decimals`, negative when `negative`, with `width` positions, without its leading
+// blanks: written backwards from `end` (room for 32 bytes before it), returning where it
+// begins; null when number_cell would not write it straight from these digits (a zero,
+// too many digits or decimals, or a text wider than `width`). A number field's value read
+// as digits (FieldNumberReader::digits) is such a number: the value is the mantissa
+// divided by the power of ten, one rounding, so number_cell finds the mantissa again when
+// it scales the value back, being off by far less than a half below 1e14.
+inline const char* field_number_text(std::uint64_t mantissa, bool negative, int decimals, int width,
+                                     char* end) {
+  constexpr std::uint64_t largest = 100000000000000ull;  // 1e14
+  if (width <= 0 || mantissa == 0 || mantissa >= largest || decimals < 0 ||
+      decimals > max_exact_decimals)
+    return nullptr;
+  const char* begin = scaled_digits(mantissa, negative, decimals, end);
+  return end - begin <= width ? begin : nullptr;
+}
 
 }  // namespace kaveld::engine

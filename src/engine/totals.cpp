@@ -70,17 +70,21 @@ void init_accum(ReportState& state) {
     clear(*t);
 }
 
-void add_to_totals(ReportState& state, Side side, double value, int slots) {
-  int& slot = side == Side::primary ? state.nb : state.nb2;
-  if (slot < 1 || slot > static_cast<int>(column_slots)) slot = 1;
-  const std::size_t k = static_cast<std::size_t>(slot - 1);
-  for (TotalLevel level : {TotalLevel::l1, TotalLevel::l2, TotalLevel::lr}) {
-    Accumulators& t = table_of(state, side, level);
+SideTotals::SideTotals(ReportState& state, Side side, int slots)
+    : slot_(side == Side::primary ? state.nb : state.nb2),
+      do_total_(state.do_total),
+      slots_(slots) {
+  double** tables[] = {&l1_, &l2_, &lr_};
+  const TotalLevel levels[] = {TotalLevel::l1, TotalLevel::l2, TotalLevel::lr};
+  for (int i = 0; i < 3; ++i) {
+    Accumulators& t = table_of(state, side, levels[i]);
     if (t.size() < column_slots) t.resize(column_slots, 0.0);
-    t[k] += value;
+    *tables[i] = t.data();
   }
-  state.do_total = true;
-  if (++slot > slots) slot = 1;
+}
+
+void add_to_totals(ReportState& state, Side side, double value, int slots) {
+  SideTotals(state, side, slots).add(value);
 }
 
 std::string first_key_part(std::string_view key) {

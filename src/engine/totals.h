@@ -31,6 +31,30 @@ void init_accum(ReportState& state);
 // advances the slot, back to 1 after `slots` totalled columns.
 void add_to_totals(ReportState& state, Side side, double value, int slots);
 
+// add_to_totals for the totalled columns of one line, one after the other, with the
+// tables looked up once. The tables must not change size while it is in use.
+class SideTotals {
+ public:
+  SideTotals(ReportState& state, Side side, int slots);
+  void add(double value) {
+    if (slot_ < 1 || slot_ > static_cast<int>(column_slots)) slot_ = 1;
+    const std::size_t k = static_cast<std::size_t>(slot_ - 1);
+    l1_[k] += value;
+    l2_[k] += value;
+    lr_[k] += value;
+    do_total_ = true;
+    if (++slot_ > slots_) slot_ = 1;
+  }
+
+ private:
+  int& slot_;
+  bool& do_total_;
+  int slots_;
+  double* l1_;
+  double* l2_;
+  double* lr_;
+};
+
 // The first part of a key expression text: the text before its first "+" that stands
 // outside parentheses and quotes, trimmed and in upper case; "" when there is none (a
 // key such as UPPER(A+B) has one part only).
