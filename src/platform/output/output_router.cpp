@@ -45,21 +45,7 @@ std::string_view trim(std::string_view s) {
 
 }  // namespace
 
-void OutputRouter::qout(std::string_view text) {
-  route("\r\n", text);
-}
-
-void OutputRouter::qqout(std::string_view text) {
-  route({}, text);
-}
-
-void OutputRouter::route(std::string_view line_end, std::string_view text) {
-  // A report to a file has the alternate file as its only output: its fault, if any, is
-  // the only one to raise.
-  if (!console_on_ && !printer_echo_) {
-    if (alternate_on_ && alternate_) alternate_->write(line_end, text);
-    return;
-  }
+void OutputRouter::route_all(std::string_view line_end, std::string_view text) {
   if (console_on_) {
     console_write(console_, line_end);
     console_write(console_, text);

@@ -46,8 +46,8 @@ class OutputRouter {
   OutputRouter& operator=(const OutputRouter&) = delete;
 
   // QOUT(text) / `?`: CR LF, then the text. QQOUT(text) / `??`: the text.
-  void qout(std::string_view text = {});
-  void qqout(std::string_view text);
+  void qout(std::string_view text = {}) { route("\r\n", text); }
+  void qqout(std::string_view text) { route({}, text); }
 
   // Setting 17: console output on the screen.
   bool console() const { return console_on_; }
@@ -101,7 +101,16 @@ class OutputRouter {
   void close_all();
 
  private:
-  void route(std::string_view line_end, std::string_view text);
+  void route(std::string_view line_end, std::string_view text) {
+    // A report to a file has the alternate file as its only output: its fault, if any, is
+    // the only one to raise.
+    if (!console_on_ && !printer_echo_) {
+      if (alternate_on_ && alternate_) alternate_->write(line_end, text);
+      return;
+    }
+    route_all(line_end, text);
+  }
+  void route_all(std::string_view line_end, std::string_view text);
   void end_job_when_idle();
 
   Console& console_;

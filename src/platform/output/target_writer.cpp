@@ -13,17 +13,12 @@
 #include <filesystem>
 
 #include "platform/output/output_error.h"
-#include "platform/output/short_copy.h"
 
 extern char** environ;
 
 namespace kaveld::platform {
 
 namespace {
-
-// Collected bytes are sent once there are this many: few enough system calls for a report
-// of a million lines (each send also holds SIGPIPE back and lets it go), little memory.
-constexpr std::size_t block_size = 64 * 1024;
 
 // Holds SIGPIPE back while a block is sent, so that a dead pipe shows as EPIPE and never
 // ends the program, whatever the signal's disposition; a SIGPIPE the write raised is
@@ -176,22 +171,11 @@ TargetWriter::~TargetWriter() {
   }
 }
 
-void TargetWriter::write(std::string_view bytes) {
-  write(bytes, {});
-}
-
-void TargetWriter::write(std::string_view first, std::string_view second) {
+void TargetWriter::write_block(std::string_view first, std::string_view second) {
   if (failed()) throw OutputError(name_, failure_);
   if (fd_ < 0) throw OutputError(name_, "the output is already closed");
   // The block is taken once and kept across sends.
   if (!block_) block_ = std::make_unique<char[]>(block_size);
-  if (used_ + first.size() + second.size() < block_size) {
-    short_copy(block_.get() + used_, first.data(), first.size());
-    used_ += first.size();
-    short_copy(block_.get() + used_, second.data(), second.size());
-    used_ += second.size();
-    return;
-  }
   collect(first);
   collect(second);
 }

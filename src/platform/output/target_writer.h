@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "platform/output/port_settings.h"
+#include "platform/output/short_copy.h"
 
 namespace kaveld::platform {
 
@@ -39,9 +40,18 @@ class TargetWriter {
   TargetWriter(const TargetWriter&) = delete;
   TargetWriter& operator=(const TargetWriter&) = delete;
 
-  void write(std::string_view bytes);
+  void write(std::string_view bytes) { write(bytes, {}); }
   // Both texts, one after the other.
-  void write(std::string_view first, std::string_view second);
+  void write(std::string_view first, std::string_view second) {
+    if (block_ && used_ + first.size() + second.size() < block_size && fd_ >= 0 && !failed()) {
+      short_copy(block_.get() + used_, first.data(), first.size());
+      used_ += first.size();
+      short_copy(block_.get() + used_, second.data(), second.size());
+      used_ += second.size();
+      return;
+    }
+    write_block(first, second);
+  }
   // Sends what is collected now.
   void flush();
   // Sends the rest, closes, and waits for a command. Closing twice does nothing.
@@ -54,6 +64,14 @@ class TargetWriter {
   TargetWriter(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
   static std::unique_ptr<TargetWriter> start_command(const PortTarget& target);
 
+  // Collected bytes are sent once there are this many: few enough system calls for a
+  // report of a million lines (each send also holds SIGPIPE back and lets it go), little
+  // memory.
+  static constexpr std::size_t block_size = 64 * 1024;
+
+  // write() when the bytes do not fit the block, or the writer has no block yet, has
+  // failed or is closed.
+  void write_block(std::string_view first, std::string_view second);
   // Adds the bytes to the block, sending each block that fills.
   void collect(std::string_view bytes);
   void send(std::string_view bytes);
