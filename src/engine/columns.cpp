@@ -8,6 +8,7 @@
 #include "engine/totals.h"
 #include "platform/expr/error_handler.h"
 #include "platform/expr/value_text.h"
+#include "ui/text_fit.h"
 
 namespace kaveld::engine {
 
@@ -117,12 +118,18 @@ void compile_side(platform::Runtime& runtime, const ReportState& state, Side sid
                          [](const Column& c) { return c.kind == ColumnKind::memo; });
   out.cell_at.clear();
   out.line.clear();
+  out.headings.clear();
+  const std::string padding(static_cast<std::size_t>(std::max(state.padding, 0)), ' ');
+  for (const Column& c : out.columns) {
+    std::string cell = ui::addspace(c.heading, c.printed);
+    if (c.kind == ColumnKind::numeric || c.kind == ColumnKind::calculated) cell = ui::rjust(cell);
+    out.headings += cell + padding;
+  }
   out.fields = FieldCells();
   if (out.memo) return;
-  const std::size_t padding = static_cast<std::size_t>(std::max(state.padding, 0));
   for (const Column& c : out.columns) {
     out.cell_at.push_back(out.line.size());
-    out.line.append(static_cast<std::size_t>(std::max(c.printed, 0)) + padding, ' ');
+    out.line.append(static_cast<std::size_t>(std::max(c.printed, 0)) + padding.size(), ' ');
   }
   out.fields.plan(areas, static_cast<int>(side), out.columns, out.cell_at);
 }

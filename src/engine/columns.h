@@ -69,6 +69,9 @@ struct SideColumns {
   bool memo = false;
   std::vector<std::size_t> cell_at;
   FieldCells fields;  // the field columns' cells made from the record's bytes
+  // The headings line: each heading fitted to its column's printed width (right-aligned
+  // over numbers) and followed by the padding.
+  std::string headings;
   // The last date each column showed and its text: a report's dates repeat from record to
   // record, and the text of a day never changes within a run.
   std::vector<std::pair<std::int32_t, std::string>> last_date;

@@ -68,8 +68,11 @@ class FieldCells {
   template <typename Evaluate, typename Total>
   void write(const char* record, char* line, const platform::Settings& settings,
              const std::string& made, Evaluate&& evaluate, Total&& total) {
-    for (std::size_t i = 0; i < cells_.size(); ++i) {
-      Cell& cell = cells_[i];
+    // (Held apart from the vector: a store through `line` may alias anything.)
+    Cell* const cells = cells_.data();
+    const std::size_t count = cells_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      Cell& cell = cells[i];
       char* const out = line + cell.at;
       double value = 0;
       switch (record ? cell.form : Form::evaluated) {

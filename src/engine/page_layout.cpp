@@ -6,15 +6,10 @@
 #include "engine/columns.h"
 #include "engine/screen_frame.h"
 #include "platform/expr/error_handler.h"
-#include "ui/text_fit.h"
 
 namespace kaveld::engine {
 
 namespace {
-
-std::string blanks(double count) {
-  return count >= 1 ? std::string(static_cast<std::size_t>(count), ' ') : std::string();
-}
 
 std::string margin(const ReportState& state) {
   return std::string(static_cast<std::size_t>(std::max(state.lmargin, 0)), ' ');
@@ -31,13 +26,7 @@ std::string today_text(platform::Runtime& runtime, ReportState& state) {
 void write_headings(platform::Runtime& runtime, ReportState& state, Side side) {
   runtime.areas().select(static_cast<int>(side));
   const SideColumns& sc = run_columns(runtime, state, side);
-  const std::string padding(static_cast<std::size_t>(std::max(state.padding, 0)), ' ');
-  std::string cell;
-  for (const Column& c : sc.columns) {
-    cell = ui::addspace(c.heading, c.printed);
-    if (c.kind == ColumnKind::numeric || c.kind == ColumnKind::calculated) cell = ui::rjust(cell);
-    runtime.output().qqout(cell + padding);
-  }
+  if (!sc.headings.empty()) runtime.output().qqout(sc.headings);
 }
 
 // The start of the line after the headings: the left margin, or while a memo is being
@@ -53,10 +42,16 @@ std::string title_line(std::string_view date, std::string_view title, int width,
   const double length = static_cast<double>(title.size());
   const double gap1 = (width - length) / 2 - 8;
   const double gap2 = width - (gap1 + length + 8 + static_cast<double>(number.size())) - 9;
-  std::string line(date);
-  line += blanks(gap1);
+  const auto blank_count = [](double count) {
+    return count >= 1 ? static_cast<std::size_t>(count) : std::size_t{0};
+  };
+  std::string line;
+  line.reserve(date.size() + blank_count(gap1) + title.size() + blank_count(gap2) + 6 +
+               number.size());
+  line += date;
+  line.append(blank_count(gap1), ' ');
   line += title;
-  line += blanks(gap2);
+  line.append(blank_count(gap2), ' ');
   line += "PAGE: ";
   line += number;
   return line;
