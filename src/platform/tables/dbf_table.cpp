@@ -381,8 +381,11 @@ bool DbfTable::read(std::uint32_t recno) {
   // step onto the neighbour of the last record read or of the chunk's edge streams a new
   // chunk, and any other record is a jump. The chunk holds only records that exist (its
   // first is 1 or more, its last counted).
-  if (recno - chunk_first_ >= chunk_records_) [[unlikely]]
+  if (recno - chunk_first_ >= chunk_records_) [[unlikely]] {
+    // Anything but the step past the chunk's end is a jump, which leaves the walk.
+    if (reader_ && recno != chunk_first_ + chunk_records_) reader_->stop();
     return read_elsewhere(recno);
+  }
   current_ = chunk_.data() + std::size_t{recno - chunk_first_} * record_length_;
   last_read_ = recno;
   const unsigned char flag = static_cast<unsigned char>(current_[0]);
@@ -460,16 +463,30 @@ void DbfTable::missing(std::uint32_t recno) const {
                                " is missing: the file became shorter while it was open");
 }
 
+std::uint32_t DbfTable::chunk_capacity() const {
+  return static_cast<std::uint32_t>((chunk_.size() - number_slack) / record_length_);
+}
+
 void DbfTable::load_chunk(std::uint32_t recno, bool backward) {
   // Walking backwards, the chunk ends at the record; otherwise it starts there.
-  const std::uint32_t capacity =
-      static_cast<std::uint32_t>((chunk_.size() - number_slack) / record_length_);
+  const std::uint32_t capacity = chunk_capacity();
   std::uint32_t first = recno;
   if (backward) first = recno >= capacity ? recno - capacity + 1 : 1;
   std::uint32_t n = std::min(capacity, count_ - first + 1);
   std::uint64_t at = header_length_ + std::uint64_t{first - 1} * record_length_;
+  const std::size_t bytes = std::size_t{n} * record_length_;
+  const bool onward = !backward && chunk_records_ > 0 && first == chunk_first_ + chunk_records_;
+  streak_ = onward ? streak_ + 1 : 0;
   chunk_records_ = 0;
-  std::size_t got = file_->read_at(at, chunk_.data(), std::size_t{n} * record_length_);
+  std::size_t got;
+  // The reader's chunk serves only when it is this very one: a record count that changed
+  // since the reader started gives another length or lies past its end.
+  if (reader_ && reader_->next_is(at, bytes)) {
+    got = reader_->take(chunk_);
+  } else {
+    if (reader_) reader_->stop();
+    got = file_->read_at(at, chunk_.data(), bytes);
+  }
   std::uint32_t whole = static_cast<std::uint32_t>(got / record_length_);
   if (first + whole <= recno) {
     last_read_ = 0;
@@ -477,6 +494,18 @@ void DbfTable::load_chunk(std::uint32_t recno, bool backward) {
   }
   chunk_first_ = first;
   chunk_records_ = whole;
+  // Two chunks in a row make a walk worth reading ahead of; a chunk read short means the
+  // file shrank, which the next read finds out for itself.
+  if (streak_ >= 2 && whole == n && !(reader_ && reader_->running())) read_next_chunk();
+}
+
+void DbfTable::read_next_chunk() {
+  const std::uint32_t next = chunk_first_ + chunk_records_;
+  if (next == 0 || next > count_ || !file_->reads_in_parallel()) return;
+  if (!reader_) reader_ = std::make_unique<ChunkReader>(*file_, chunk_.size());
+  reader_->start(header_length_ + std::uint64_t{next - 1} * record_length_,
+                 std::size_t{chunk_capacity()} * record_length_,
+                 header_length_ + std::uint64_t{count_} * record_length_);
 }
 
 FieldBytes DbfTable::field_bytes(int field) const {

@@ -3,7 +3,9 @@
 // memo_file.h.
 //
 // Records are read in chunks of many records per read, so a scan costs few system calls
-// and its memory is one chunk whatever the table's size. Records reached by a jump (a
+// and its memory is one chunk whatever the table's size; a long walk in natural order on
+// a file of the operating system has the chunks ahead of it read on another thread
+// meanwhile (chunk_reader.h), into a few more. Records reached by a jump (a
 // seek, GOTO, an index order) come from a bounded cache of small blocks (record_cache.h),
 // so that seeking the same records again costs no read.
 //
@@ -26,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/tables/chunk_reader.h"
 #include "platform/tables/memo_file.h"
 #include "platform/tables/record_ahead.h"
 #include "platform/tables/record_cache.h"
@@ -107,6 +110,9 @@ class DbfTable final : public Table {
   // (forwards or backwards), 0 for a jump.
   int walk_step(std::uint32_t recno) const;
   void load_chunk(std::uint32_t recno, bool backward);
+  std::uint32_t chunk_capacity() const;
+  // Starts the reader at the chunk after this one, when the file allows it.
+  void read_next_chunk();
   // read() of a record outside the chunk, or past the records counted.
   [[gnu::noinline]] bool read_elsewhere(std::uint32_t recno);
   // Warns, once, of a deletion flag that is neither live nor deleted.
@@ -149,6 +155,10 @@ class DbfTable final : public Table {
   std::uint32_t last_read_ = 0;  // the record read last, 0 after none or a failed read
   std::string blank_;
   const char* current_ = nullptr;
+  // Chunks loaded in a row, each from where the one before ended: a walk in natural order.
+  std::uint32_t streak_ = 0;
+  // Made for the first long walk; last, so that it ends before anything it reads into.
+  std::unique_ptr<ChunkReader> reader_;
 };
 
 }  // namespace kaveld::platform

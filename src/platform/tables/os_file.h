@@ -29,6 +29,7 @@ class OsFile final : public TableFile {
   bool is_regular() const;
   std::uint64_t size() override;
   std::size_t read_at(std::uint64_t offset, void* buf, std::size_t n) override;
+  bool reads_in_parallel() const override { return true; }
   void write_at(std::uint64_t offset, const void* buf, std::size_t n) override;
   void sync() override;
   bool try_lock(std::uint64_t offset, LockMode mode) override;

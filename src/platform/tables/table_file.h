@@ -24,6 +24,10 @@ class TableFile {
   // Reads up to n bytes at offset; fewer only at the end of the file. Throws TableError
   // when the operating system reports an error.
   virtual std::size_t read_at(std::uint64_t offset, void* buf, std::size_t n) = 0;
+  // Whether read_at may run on another thread while this one uses the file: true only
+  // where the bytes live outside the program (a file of the operating system), so that
+  // nothing a read touches changes under it.
+  virtual bool reads_in_parallel() const { return false; }
   // Writes all n bytes at offset or throws TableError.
   virtual void write_at(std::uint64_t offset, const void* buf, std::size_t n) = 0;
   // Waits until written data are on the disk, so that later writes cannot overtake them.
