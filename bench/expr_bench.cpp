@@ -19,6 +19,14 @@
 
 using namespace kaveld::platform;
 
+// The number in hundredths, rounded half away from zero as llround rounds, without the
+// library call: a two-decimal amount times 100 lies within far less than half of a whole
+// number, and the truncation is exact below 2^52.
+std::int64_t to_hundredths(double n) {
+  const double h = n * 100;
+  return static_cast<std::int64_t>(h + (h < 0 ? -0.5 : 0.5));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: expr_bench TABLE\n");
@@ -48,7 +56,7 @@ int main(int argc, char** argv) {
     for (area.go_top(); !area.eof; area.skip()) {
       if (!condition->evaluate().logical) continue;
       ++count;
-      hundredths += std::llround(amount->evaluate().number * 100);
+      hundredths += to_hundredths(amount->evaluate().number);
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "expr_bench: %s\n", e.what());

@@ -622,8 +622,9 @@ class FieldCompareNode final : public BinaryNode {
     const char* p = field_bytes(frame, field_);
     if (number_) {
       unsigned __int128 key;
+      // Both bounds tested without a branch on either: the data decide them.
       if (number_->key(p, key)) [[likely]]
-        return (key >= low_ && key < high_) != outside_;
+        return ((key >= low_) & (key < high_)) != outside_;
       return number_holds(p);
     }
     // The record stays readable past its end (Table::record_address): eight bytes load.

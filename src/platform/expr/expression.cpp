@@ -20,11 +20,12 @@ class CompiledTree final : public CompiledExpr {
       : text_(std::move(text)),
         context_(context),
         root_(std::move(bound.root)),
-        slots_(static_cast<std::size_t>(bound.slot_count)) {}
+        slots_(static_cast<std::size_t>(bound.slot_count)) {
+    set_root(root_.get(), &frame_);
+  }
   CompiledTree(const CompiledTree&) = delete;
   CompiledTree& operator=(const CompiledTree&) = delete;
 
-  const Value& evaluate() override { return root_->eval(frame_); }
   ValueType result_type() const override { return root_->type(); }
   const std::string& text() const override { return text_; }
   ExprContext& context() const override { return context_; }

@@ -24,6 +24,7 @@
 
 #include "platform/base/settings.h"
 #include "platform/base/value.h"
+#include "platform/expr/node.h"
 #include "platform/tables/work_areas.h"
 
 namespace kaveld::platform {
@@ -66,8 +67,10 @@ class CompiledExpr {
   static std::unique_ptr<CompiledExpr> compile(std::string_view text, ExprContext& context,
                                                std::string* error = nullptr);
   // Evaluates against the current records; throws EvalError. The value is valid until
-  // the next evaluate().
-  virtual const Value& evaluate() = 0;
+  // the next evaluate(). Inline, so that the root's own evaluation is called from each
+  // caller's loop (a query and a sum over it each have their call, which the processor
+  // then predicts).
+  const Value& evaluate() { return root_node_->eval(*root_frame_); }
   // The type the expression yields, known after binding (nil when it depends on data).
   virtual ValueType result_type() const = 0;
   virtual const std::string& text() const = 0;
@@ -75,6 +78,17 @@ class CompiledExpr {
   // The bound tree as indented text, one node a line ("field 1->AMOUNT N(10,2) : N"), for
   // tests and for looking at what a text compiled into.
   virtual std::string dump() const = 0;
+
+ protected:
+  // The tree and its frame, set once by the implementation.
+  void set_root(const Node* root, Frame* frame) {
+    root_node_ = root;
+    root_frame_ = frame;
+  }
+
+ private:
+  const Node* root_node_ = nullptr;
+  Frame* root_frame_ = nullptr;
 };
 
 // TYPE(text): "C" "N" "D" "L" "M" "T" "U" "UE" "UI"; never throws.
