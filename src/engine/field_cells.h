@@ -50,6 +50,16 @@ inline void place_right(char* out, std::size_t printed, std::string_view text) {
   platform::short_copy(out + blanks, text.data(), text.size());
 }
 
+// Whether a number field's bytes, which FieldNumberReader::digits reads, are already its
+// text as field_number_text writes it (`length` long, field_number_length) with blanks in
+// front: the text begins where those blanks end (digits allows no blank after the first
+// other byte) and does not begin with a plus sign, so it has no sign number_cell drops
+// nor a leading zero it does not write, nor lacks a zero it writes before the point.
+inline bool shows_as_stored(std::string_view field, std::size_t length) {
+  const std::size_t first = field.size() - length;
+  return field[first] != ' ' && field[first] != '+' && (first == 0 || field[first - 1] == ' ');
+}
+
 class FieldCells {
  public:
   // Plans the cells of `columns` over the table open in work area `area` now; the cell of
@@ -127,15 +137,20 @@ class FieldCells {
 
   double number(const Cell& cell, const char* record, const platform::Settings& settings,
                 char* out) {
+    const char* const field = record + cell.offset;
     std::uint64_t mantissa;
     bool negative;
-    if (cell.width <= cell.printed &&
-        cell.reader.digits(record + cell.offset, mantissa, negative)) {
-      char buffer[32];
-      char* const end = buffer + sizeof buffer;
-      if (const char* begin =
-              field_number_text(mantissa, negative, cell.decimals, cell.width, end)) {
-        place_right(out, cell.printed, {begin, static_cast<std::size_t>(end - begin)});
+    if (cell.width <= cell.printed && cell.reader.digits(field, mantissa, negative)) {
+      const std::size_t length = field_number_length(mantissa, negative, cell.decimals);
+      if (length != 0 && length <= cell.width) {
+        if (shows_as_stored({field, cell.width}, length)) {
+          place_right(out, cell.printed, {field, cell.width});
+        } else {
+          char buffer[32];
+          char* const end = buffer + sizeof buffer;
+          const char* begin = scaled_digits(mantissa, negative, cell.decimals, end);
+          place_right(out, cell.printed, {begin, static_cast<std::size_t>(end - begin)});
+        }
         const double value = cell.reader.value_of(mantissa);
         return negative ? -value : value;
       }

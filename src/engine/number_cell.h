@@ -8,6 +8,8 @@
 // exact) goes through number_text.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -60,22 +62,32 @@ inline char* scaled_digits(unsigned long long digits, bool negative, int decimal
   return p;
 }
 
+// How long the text of field_number_text is, its width aside: the sign, the digits (at
+// least one before the point) and the point; 0 when number_cell would not write it
+// straight from the digits (a zero, too many digits or decimals).
+inline std::size_t field_number_length(std::uint64_t mantissa, bool negative, int decimals) {
+  constexpr std::uint64_t largest = 100000000000000ull;  // 1e14
+  if (mantissa == 0 || mantissa >= largest || decimals < 0 || decimals > max_exact_decimals)
+    return 0;
+  int digits = 1;
+  for (std::uint64_t power = 10; digits < 14 && mantissa >= power; power *= 10) ++digits;
+  return static_cast<std::size_t>(negative) +
+         static_cast<std::size_t>(std::max(digits, decimals + 1)) + (decimals > 0 ? 1 : 0);
+}
+
 // The text number_cell gives for a number whose value is `mantissa` divided by ten to
 // `decimals`, negative when `negative`, with `width` positions, without its leading
 // blanks: written backwards from `end` (room for 32 bytes before it), returning where it
-// begins; null when number_cell would not write it straight from these digits (a zero,
-// too many digits or decimals, or a text wider than `width`). A number field's value read
-// as digits (FieldNumberReader::digits) is such a number: the value is the mantissa
-// divided by the power of ten, one rounding, so number_cell finds the mantissa again when
-// it scales the value back, being off by far less than a half below 1e14.
+// begins; null when number_cell would not write it straight from these digits (see
+// field_number_length, or a text wider than `width`). A number field's value read as
+// digits (FieldNumberReader::digits) is such a number: the value is the mantissa divided
+// by the power of ten, one rounding, so number_cell finds the mantissa again when it
+// scales the value back, being off by far less than a half below 1e14.
 inline const char* field_number_text(std::uint64_t mantissa, bool negative, int decimals, int width,
                                      char* end) {
-  constexpr std::uint64_t largest = 100000000000000ull;  // 1e14
-  if (width <= 0 || mantissa == 0 || mantissa >= largest || decimals < 0 ||
-      decimals > max_exact_decimals)
-    return nullptr;
-  const char* begin = scaled_digits(mantissa, negative, decimals, end);
-  return end - begin <= width ? begin : nullptr;
+  const std::size_t length = field_number_length(mantissa, negative, decimals);
+  if (length == 0 || width <= 0 || length > static_cast<std::size_t>(width)) return nullptr;
+  return scaled_digits(mantissa, negative, decimals, end);
 }
 
 }  // namespace kaveld::engine

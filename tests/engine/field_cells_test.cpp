@@ -30,8 +30,15 @@ bool quick_text_matches(const std::string& field, int decimals) {
   std::string expected;
   number_cell(platform::Value::of_number(reader.read(record.data()), width, decimals),
               platform::Settings{}, expected);
-  expected.erase(0, expected.find_first_not_of(' '));
-  EXPECT_EQ(std::string(begin, static_cast<std::size_t>(end - begin)), expected);
+  const std::string blanks(expected.find_first_not_of(' '), ' ');
+  expected.erase(0, blanks.size());
+  const std::string text(begin, static_cast<std::size_t>(end - begin));
+  EXPECT_EQ(text, expected);
+  EXPECT_EQ(field_number_length(mantissa, negative, decimals), text.size());
+  // Bytes that show as stored are the text with the blanks number_cell puts before it.
+  if (shows_as_stored(field, text.size())) {
+    EXPECT_EQ(field, blanks + expected);
+  }
   return true;
 }
 
@@ -42,8 +49,12 @@ TEST(FieldNumberText, WhatNumberCellWritesForTheStoredShapes) {
     bool quick;  // written from the digits, not left to number_cell
   };
   const Case cases[] = {
-      {"    12.50", 2, true},   {"   -12.50", 2, true}, {" 1234567.89", 2, true},
-      {"      7", 0, true},     {"     -1", 0, true},   {"12345678", 0, true},
+      {"    12.50", 2, true},
+      {"   -12.50", 2, true},
+      {" 1234567.89", 2, true},
+      {"      7", 0, true},
+      {"     -1", 0, true},
+      {"12345678", 0, true},
       {"    .50", 2, true},      // "0.50" fits the seven positions
       {"-.5", 1, false},         // "-0.5" does not fit three
       {"   0.00", 2, false},     // a zero: number_cell's own way
@@ -52,8 +63,27 @@ TEST(FieldNumberText, WhatNumberCellWritesForTheStoredShapes) {
       {" 1.2345678", 7, false},  // more decimals than written straight
       {"  ******", 0, false},    // the overflow fill is no number
       {"  1.5 ", 2, false},      // not the shape a writer stores
+      // Shapes a writer may store that are not the text shown.
+      {"  0012", 0, true},
+      {"  -012", 0, true},
+      {"00.50", 2, true},
+      {"  -.50", 2, true},
+      {" +.5", 1, true},
+      {"+12", 0, true},
   };
   for (const Case& c : cases) EXPECT_EQ(quick_text_matches(c.field, c.decimals), c.quick);
+}
+
+TEST(FieldNumberText, StoredBytesShownAsTheyAre) {
+  // (field, its text's length): the bytes are the text only when nothing but blanks stands
+  // before it and it is all there.
+  EXPECT_TRUE(shows_as_stored("   12.50", 5));
+  EXPECT_TRUE(shows_as_stored("-12.50", 6));
+  EXPECT_TRUE(shows_as_stored("    7", 1));
+  EXPECT_FALSE(shows_as_stored("  0012", 2));
+  EXPECT_FALSE(shows_as_stored("   .50", 4));
+  EXPECT_FALSE(shows_as_stored(" +.5", 3));
+  EXPECT_FALSE(shows_as_stored("  +3.25", 4));
 }
 
 TEST(FieldNumberText, WhatNumberCellWritesForManyValues) {
