@@ -64,7 +64,7 @@ void FieldCells::plan(const platform::WorkAreas& areas, int area,
       cell.form = Form::by_bytes;
       cell.offset = desc.offset;
       cell.width = desc.width;
-      cell.kept.resize(kept_cells);
+      cell.slots.assign(kept_slots, 0);
     }
   }
 }
@@ -84,12 +84,15 @@ double FieldCells::number_made(const Cell& cell, const char* record,
 }
 
 void FieldCells::keep(Cell& cell, const char* record, const std::string& text, double value) {
+  if (cell.kept.size() >= most_kept) {
+    cell.kept.clear();
+    std::fill(cell.slots.begin(), cell.slots.end(), 0);
+  }
   const std::uint64_t k = key(cell, record);
-  Kept& slot = cell.kept[slot_of(k)];
-  slot.key = k;
-  slot.used = true;
-  slot.value = value;
-  slot.cell.assign(text);
+  std::size_t i = slot_of(k);
+  while (cell.slots[i] != 0) i = (i + 1) % kept_slots;
+  cell.kept.push_back({k, value, text});
+  cell.slots[i] = static_cast<std::uint32_t>(cell.kept.size());
 }
 
 }  // namespace kaveld::engine

@@ -9,8 +9,9 @@
 //   N or F field, numeric column    the digits of the stored value, right-aligned; any
 //                                   text number_cell would not write from the digits
 //                                   (a zero, a rounding, an odd shape) as PROC_FLDS does
-//   D L T I B Y field of 8 bytes    the cell PROC_FLDS gave the last time the same bytes
-//   or fewer                        were seen (a few kept), PROC_FLDS otherwise
+//   D L T I B Y field of 8 bytes    the cell PROC_FLDS gave when the same bytes were
+//   or fewer                        seen before (up to 3072 kept, then forgotten all at
+//                                   once), PROC_FLDS otherwise
 //   anything else                   PROC_FLDS
 //
 // A plan is made for one open of the side's table: while the work area holds another (or
@@ -113,12 +114,14 @@ class FieldCells {
 
  private:
   enum class Form : std::uint8_t { evaluated, text, number, by_bytes };
-  static constexpr std::size_t kept_cells = 64;  // per column, by a hash of the bytes
+  // The cells kept for a column: found by a hash of the bytes among kept_slots slots,
+  // three in four of them used at most.
+  static constexpr std::size_t kept_slots = 4096;
+  static constexpr std::size_t most_kept = kept_slots / 4 * 3;
 
   // A cell kept for the field's bytes: its text and the value the totals take.
   struct Kept {
     std::uint64_t key = 0;
-    bool used = false;
     double value = 0;
     std::string cell;
   };
@@ -132,7 +135,9 @@ class FieldCells {
     std::size_t at = 0;                        // where the cell begins on the line
     std::size_t printed = 0;                   // its printed width
     platform::FieldNumberReader reader{1, 0};  // number cells
-    std::vector<Kept> kept;                    // by_bytes cells: kept_cells of them
+    // by_bytes cells: those kept, and for each slot 0 or 1 + the index of the cell kept.
+    std::vector<Kept> kept;
+    std::vector<std::uint32_t> slots;
   };
 
   double number(const Cell& cell, const char* record, const platform::Settings& settings,
@@ -162,17 +167,28 @@ class FieldCells {
                      char* out);
 
   static std::uint64_t key(const Cell& cell, const char* record) {
+    const char* const p = record + cell.offset;
     std::uint64_t k = 0;
-    std::memcpy(&k, record + cell.offset, cell.width);
+    // A date's eight bytes and a logical's one without a call.
+    if (cell.width == 8)
+      std::memcpy(&k, p, 8);
+    else if (cell.width == 1)
+      k = static_cast<unsigned char>(*p);
+    else
+      std::memcpy(&k, p, cell.width);
     return k;
   }
   static std::size_t slot_of(std::uint64_t key) {
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 58);  // 64 slots
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 52);  // 4096 slots
   }
   static const Kept* find_kept(const Cell& cell, const char* record) {
     const std::uint64_t k = key(cell, record);
-    const Kept& slot = cell.kept[slot_of(k)];
-    return slot.used && slot.key == k ? &slot : nullptr;
+    for (std::size_t i = slot_of(k);; i = (i + 1) % kept_slots) {
+      const std::uint32_t at = cell.slots[i];
+      if (at == 0) return nullptr;
+      const Kept& kept = cell.kept[at - 1];
+      if (kept.key == k) return &kept;
+    }
   }
   static void keep(Cell& cell, const char* record, const std::string& text, double value);
 

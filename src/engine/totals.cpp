@@ -70,21 +70,6 @@ void init_accum(ReportState& state) {
     clear(*t);
 }
 
-SideTotals::SideTotals(ReportState& state, Side side, int slots)
-    : slot_(side == Side::primary ? state.nb : state.nb2),
-      do_total_(state.do_total),
-      slots_(slots) {
-  const bool primary = side == Side::primary;
-  const auto table = [](Accumulators& t) {
-    if (t.size() < column_slots) [[unlikely]]
-      t.resize(column_slots, 0.0);
-    return t.data();
-  };
-  l1_ = table(primary ? state.l1_total : state.l1_total2);
-  l2_ = table(primary ? state.l2_total : state.l2_total2);
-  lr_ = table(primary ? state.lr_total : state.lr_total2);
-}
-
 void add_to_totals(ReportState& state, Side side, double value, int slots) {
   SideTotals(state, side, slots).add(value);
 }

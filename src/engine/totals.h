@@ -35,7 +35,13 @@ void add_to_totals(ReportState& state, Side side, double value, int slots);
 // tables looked up once. The tables must not change size while it is in use.
 class SideTotals {
  public:
-  SideTotals(ReportState& state, Side side, int slots);
+  SideTotals(ReportState& state, Side side, int slots)
+      : slot_(side == Side::primary ? state.nb : state.nb2),
+        do_total_(state.do_total),
+        slots_(slots),
+        l1_(table(side == Side::primary ? state.l1_total : state.l1_total2)),
+        l2_(table(side == Side::primary ? state.l2_total : state.l2_total2)),
+        lr_(table(side == Side::primary ? state.lr_total : state.lr_total2)) {}
   void add(double value) {
     if (slot_ < 1 || slot_ > static_cast<int>(column_slots)) slot_ = 1;
     const std::size_t k = static_cast<std::size_t>(slot_ - 1);
@@ -47,6 +53,12 @@ class SideTotals {
   }
 
  private:
+  static double* table(Accumulators& t) {
+    if (t.size() < column_slots) [[unlikely]]
+      t.resize(column_slots, 0.0);
+    return t.data();
+  }
+
   int& slot_;
   bool& do_total_;
   int slots_;
