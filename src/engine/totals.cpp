@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/field_cells.h"
 #include "platform/expr/value_text.h"
 #include "platform/index/area_index.h"
-#include "ui/text_fit.h"
 
 namespace kaveld::engine {
 
@@ -46,20 +46,21 @@ void write_side_totals(platform::Runtime& runtime, ReportState& state, Side side
   SideColumns& sc = run_columns(runtime, state, side);
   const Accumulators& sums = table_of(state, side, level);
   platform::OutputRouter& output = runtime.output();
-  const std::string padding(static_cast<std::size_t>(std::max(state.padding, 0)), ' ');
+  const std::size_t padding = static_cast<std::size_t>(std::max(state.padding, 0));
   std::size_t slot = 0;
-  std::string cell;
+  // The cells go out together, as a detail line's do.
+  std::string line;
   for (const Column& c : sc.columns) {
     if (c.totalled) {
       const double sum = slot < sums.size() ? sums[slot] : 0.0;
       ++slot;
-      cell = totals_text(sum, c.decimals, c.printed);
+      line += totals_text(sum, c.decimals, c.printed);
     } else {
-      cell.assign(static_cast<std::size_t>(std::max(c.printed, 0)), ' ');
+      line.append(static_cast<std::size_t>(std::max(c.printed, 0)), ' ');
     }
-    cell += padding;
-    output.qqout(cell);
+    line.append(padding, ' ');
   }
+  if (!line.empty()) output.qqout(line);
 }
 
 }  // namespace
@@ -108,9 +109,12 @@ std::string get_comp(platform::Runtime& runtime, ReportState& state, int) {
 std::string totals_text(double sum, int decimals, int width) {
   double rounded = platform::round_half_away(sum, std::clamp(decimals, 0, 15));
   if (rounded == 0) rounded = 0;  // no "-0.00"
-  std::string text = platform::str_text(rounded, 40, 2);
-  text.erase(0, text.find_first_not_of(' '));
-  return ui::rjust(ui::addspace(text, width));
+  const std::string text = platform::str_text(rounded, 40, 2);
+  std::string_view shown = text;
+  shown.remove_prefix(std::min(shown.find_first_not_of(' '), shown.size()));
+  std::string cell(static_cast<std::size_t>(std::max(width, 0)), ' ');
+  place_right(cell.data(), cell.size(), shown);
+  return cell;
 }
 
 void show_tot01(platform::Runtime& runtime, ReportState& state, TotalLevel level) {
