@@ -286,7 +286,7 @@ void write_columns(platform::Runtime& runtime, ReportState& state, Side side, bo
   }
   if (sc.columns.empty()) return;
   const auto evaluate = [&](std::size_t i) { return proc_flds(runtime, state, side, i); };
-  const char* record = sc.fields.record(runtime.areas());
+  const char* record = sc.fields.record();
   char* const line = sc.line.data();
   if (accumulate && sc.totalled > 0) {
     SideTotals totals(state, side, sc.totalled);

@@ -34,8 +34,8 @@ void FieldCells::plan(const platform::WorkAreas& areas, int area,
     cells_[i].printed = static_cast<std::size_t>(std::max(columns[i].printed, 0));
     cells_[i].totalled = columns[i].totalled;
   }
-  area_ = area;
   const platform::WorkArea& a = areas.area(area);
+  area_ = &a;
   serial_ = a.serial();
   record_ = a.table ? a.table->record_address() : nullptr;
   if (!record_) return;
@@ -67,11 +67,6 @@ void FieldCells::plan(const platform::WorkAreas& areas, int area,
       cell.slots.assign(kept_slots, 0);
     }
   }
-}
-
-const char* FieldCells::record(const platform::WorkAreas& areas) const {
-  if (!record_ || areas.area(area_).serial() != serial_) return nullptr;
-  return *record_;
 }
 
 double FieldCells::number_made(const Cell& cell, const char* record,

@@ -70,7 +70,7 @@ class FieldCells {
 
   // The current record's bytes when the area still holds the table the plan was made
   // for, else null.
-  const char* record(const platform::WorkAreas& areas) const;
+  const char* record() const { return record_ && area_->serial() == serial_ ? *record_ : nullptr; }
 
   // Writes the cells of the record at `record` (null: every cell through PROC_FLDS) into
   // `line`. evaluate(i) is PROC_FLDS for column i: it returns the value and leaves the
@@ -192,7 +192,7 @@ class FieldCells {
   }
   static void keep(Cell& cell, const char* record, const std::string& text, double value);
 
-  int area_ = 0;
+  const platform::WorkArea* area_ = nullptr;  // an area stays where it is while its table changes
   std::uint64_t serial_ = 0;
   const char* const* record_ = nullptr;
   std::vector<Cell> cells_;

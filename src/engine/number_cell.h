@@ -9,6 +9,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -69,8 +70,14 @@ inline std::size_t field_number_length(std::uint64_t mantissa, bool negative, in
   constexpr std::uint64_t largest = 100000000000000ull;  // 1e14
   if (mantissa == 0 || mantissa >= largest || decimals < 0 || decimals > max_exact_decimals)
     return 0;
-  int digits = 1;
-  for (std::uint64_t power = 10; digits < 14 && mantissa >= power; power *= 10) ++digits;
+  static constexpr std::uint64_t powers[] = {
+      1,           10,           100,           1000,           10000,
+      100000,      1000000,      10000000,      100000000,      1000000000,
+      10000000000, 100000000000, 1000000000000, 10000000000000, 100000000000000};
+  // The width in bits times 1233 / 4096 (log10 of 2, a hair under) is the number of
+  // digits or one fewer.
+  const int guess = static_cast<int>(std::bit_width(mantissa)) * 1233 >> 12;
+  const int digits = guess + (mantissa >= powers[guess] ? 1 : 0);
   return static_cast<std::size_t>(negative) +
          static_cast<std::size_t>(std::max(digits, decimals + 1)) + (decimals > 0 ? 1 : 0);
 }
