@@ -48,6 +48,8 @@ class ChunkReader {
     return running() && offset == next_ && offset < end_ && n == length_of(offset);
   }
   bool running() const { return thread_.joinable(); }
+  // Whether the walk has taken every chunk up to the end it was given.
+  bool exhausted() const { return next_ >= end_; }
   // The walk's next chunk: waits for it, swaps its buffer with `chunk` (of the buffer
   // size) and returns the bytes read, fewer at the end of the file; throws the read's
   // error (the reader has then stopped).

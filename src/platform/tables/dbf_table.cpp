@@ -483,6 +483,7 @@ void DbfTable::load_chunk(std::uint32_t recno, bool backward) {
   // since the reader started gives another length or lies past its end.
   if (reader_ && reader_->next_is(at, bytes)) {
     got = reader_->take(chunk_);
+    if (reader_->exhausted()) reader_->stop();  // nothing left for its thread to do
   } else {
     if (reader_) reader_->stop();
     got = file_->read_at(at, chunk_.data(), bytes);
