@@ -246,6 +246,32 @@ std::uint32_t TagCursor::last() {
 
 std::size_t TagCursor::upcoming(std::uint32_t* out, std::size_t max) {
   if (state_ != State::entry) return 0;
+  if (tag().descending) return upcoming_by_walking(out, max);
+  // Along the leaves to the right, taking their record numbers; the checks a walk makes
+  // between leaves wait for the walk.
+  std::shared_ptr<const CdxNode> leaf = leaf_;
+  int i = index_ + 1;
+  std::size_t n = 0;
+  std::uint32_t hops = 0;
+  try {
+    while (n < max) {
+      if (i < leaf->count()) {
+        out[n++] = leaf->recno(i++);
+        continue;
+      }
+      if (leaf->right == cdx::no_link || ++hops > file_.block_count()) break;
+      file_.check_link(leaf->right, "tag " + tag().name + ": a leaf's right sibling");
+      std::shared_ptr<const CdxNode> right = file_.node(tag(), leaf->right, pad_);
+      if (!right->leaf) break;
+      leaf = std::move(right);
+      i = 0;
+    }
+  } catch (const FileError&) {
+  }
+  return n;
+}
+
+std::size_t TagCursor::upcoming_by_walking(std::uint32_t* out, std::size_t max) {
   std::shared_ptr<const CdxNode> leaf = leaf_;
   const int index = index_;
   const Direction direction = direction_;

@@ -41,8 +41,8 @@ class TagCursor : public RecordOrder {
   std::uint32_t next() override;
   std::uint32_t prior() override;
   void position_at(std::uint32_t recno) override;
-  // Looks ahead by walking on and coming back. A fault met on the way ends the list:
-  // the walk itself reports it when it gets there.
+  // A fault met while looking ahead ends the list: the walk itself reports it when it
+  // gets there.
   std::size_t upcoming(std::uint32_t* out, std::size_t max) override;
 
   // Stands on the first entry, in the tag's order, whose stored key begins with `key`
@@ -74,6 +74,8 @@ class TagCursor : public RecordOrder {
   void begin_walk();
   std::uint32_t settle(bool on_entry, State otherwise);
   bool seek_from_root(std::string_view key);
+  // upcoming() of a descending tag, by next() and back.
+  std::size_t upcoming_by_walking(std::uint32_t* out, std::size_t max);
 
   CdxFile& file_;
   int tag_;
