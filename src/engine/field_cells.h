@@ -6,7 +6,8 @@
 //
 //   column                          how its cell is made
 //   C field, text column            the bytes, cut or filled with blanks to the printed width
-//   N or F field, numeric column    the digits of the stored value, right-aligned; any
+//   N or F field, numeric column    the stored bytes when they are the text already, else
+//                                   the digits of the stored value, right-aligned; any
 //                                   text number_cell would not write from the digits
 //                                   (a zero, a rounding, an odd shape) as PROC_FLDS does
 //   D L T I B Y field of 8 bytes    the cell PROC_FLDS gave when the same bytes were
