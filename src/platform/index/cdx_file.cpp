@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 
@@ -351,7 +352,8 @@ void CdxFile::check_record(const CdxTag& tag, const CdxNode& node, std::uint32_t
 }
 
 void CdxFile::decode_leaf(const CdxTag& tag, const unsigned char* block, CdxNode& node) const {
-  std::string label = where(tag) + ": leaf " + node_at(node.offset);
+  // Every leaf of a walk is decoded: the message is made only for a fault.
+  const auto label = [&] { return where(tag) + ": leaf " + node_at(node.offset); };
   int count = get_le16(block + cdx::node_count);
   std::uint32_t record_mask = get_le32(block + cdx::leaf_record_mask);
   unsigned dup_mask = block[cdx::leaf_dup_mask];
@@ -363,14 +365,14 @@ void CdxFile::decode_leaf(const CdxTag& tag, const unsigned char* block, CdxNode
   if (count == 0) return;
   // Record numbers have 32 bits and counts never exceed the longest key (8 bits).
   if (b < 1 || b > 8 || r < 1 || r > 32 || d > 8 || t > 8 || r + d + t > 8 * b)
-    fail(label + " has impossible bit widths (record " + std::to_string(r) + ", duplicate " +
+    fail(label() + " has impossible bit widths (record " + std::to_string(r) + ", duplicate " +
          std::to_string(d) + ", trailing " + std::to_string(t) + " bits in " + std::to_string(b) +
          " bytes)");
   auto fits = [](std::uint64_t mask, unsigned bits) { return bits >= 64 || (mask >> bits) == 0; };
   if (!fits(record_mask, r) || !fits(dup_mask, d) || !fits(trail_mask, t))
-    fail(label + " has masks wider than their bit counts");
+    fail(label() + " has masks wider than their bit counts");
   if (count * static_cast<int>(b) > cdx::leaf_space)
-    fail(label + " holds " + std::to_string(count) + " keys of " + std::to_string(b) +
+    fail(label() + " holds " + std::to_string(count) + " keys of " + std::to_string(b) +
          " bytes each, more than a node has room for");
 
   const std::size_t length = static_cast<std::size_t>(tag.key_length);
@@ -378,32 +380,40 @@ void CdxFile::decode_leaf(const CdxTag& tag, const unsigned char* block, CdxNode
   std::size_t entries_end = cdx::leaf_entries + static_cast<std::size_t>(count) * b;
   std::size_t piece_end = cdx::block_size;
   char* previous = nullptr;
+  const std::uint64_t entry_mask = b >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * b)) - 1;
   for (int i = 0; i < count; ++i) {
-    const unsigned char* e = block + cdx::leaf_entries + static_cast<std::size_t>(i) * b;
+    const std::size_t at = cdx::leaf_entries + static_cast<std::size_t>(i) * b;
+    const unsigned char* e = block + at;
     std::uint64_t v = 0;
-    for (unsigned k = 0; k < b; ++k) v |= static_cast<std::uint64_t>(e[k]) << (8 * k);
+    if (at + 8 <= cdx::block_size && std::endian::native == std::endian::little) {
+      std::memcpy(&v, e, 8);
+      v &= entry_mask;
+    } else {
+      for (unsigned k = 0; k < b; ++k) v |= static_cast<std::uint64_t>(e[k]) << (8 * k);
+    }
     std::uint32_t recno = static_cast<std::uint32_t>(v & record_mask);
     std::size_t dup = static_cast<std::size_t>((v >> r) & dup_mask);
     std::size_t trail = static_cast<std::size_t>((v >> (r + d)) & trail_mask);
     if (dup + trail > length)
-      fail(label + ": key " + std::to_string(i + 1) + " has " + std::to_string(dup) +
+      fail(label() + ": key " + std::to_string(i + 1) + " has " + std::to_string(dup) +
            " duplicate and " + std::to_string(trail) + " trailing bytes, more than its length " +
            std::to_string(length));
-    if (i == 0 && dup > 0) fail(label + ": its first key repeats bytes of a key before it");
+    if (i == 0 && dup > 0) fail(label() + ": its first key repeats bytes of a key before it");
     std::size_t piece = length - dup - trail;
     if (piece_end < entries_end + piece)
-      fail(label + ": key bytes overlap the entries (impossible key lengths)");
+      fail(label() + ": key bytes overlap the entries (impossible key lengths)");
     piece_end -= piece;
     char* key = node.key_at(i);
     if (dup > 0) std::memcpy(key, previous, dup);
     std::memcpy(key + dup, block + piece_end, piece);
     std::memset(key + dup + piece, node.pad, trail);
-    check_record(tag, node, recno);
+    if (recno == 0 || (record_limit_ != 0 && recno > record_limit_)) check_record(tag, node, recno);
     node.set_recno(i, recno);
-    if (!tag.descending && i > 0 &&
-        compare_entry(std::string_view(previous, length), node.recno(i - 1),
-                      std::string_view(key, length), recno) >= 0)
-      fail(label + ": keys out of order");
+    // The first `dup` bytes are the previous key's: the order shows in the rest.
+    if (!tag.descending && i > 0) {
+      int c = compare_bytes(previous + dup, key + dup, length - dup);
+      if (c > 0 || (c == 0 && node.recno(i - 1) >= recno)) fail(label() + ": keys out of order");
+    }
     previous = key;
   }
 }
