@@ -446,7 +446,9 @@ bool DbfTable::read_elsewhere(std::uint32_t recno) {
     current_ = loaded;
   }
   last_read_ = recno;
-  check_flag(recno);
+  const unsigned char flag = static_cast<unsigned char>(current_[0]);
+  if (flag != dbf::live_flag && flag != dbf::deleted_flag) [[unlikely]]
+    check_flag(recno);
   return true;
 }
 
