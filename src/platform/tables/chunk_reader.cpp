@@ -57,7 +57,7 @@ std::size_t ChunkReader::take(std::vector<char>& chunk) {
   head_ = (head_ + 1) % buffers;
   --full_;
   next_ += n;
-  if (full_ == buffers / 2) wake_.notify_one();
+  if (full_ == low_water) wake_.notify_one();
   if (b.error) {
     std::exception_ptr error = std::exchange(b.error, nullptr);
     lock.unlock();
@@ -82,9 +82,9 @@ void ChunkReader::stop() {
 void ChunkReader::run() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    // Rest at the end, and when every buffer is full until half of them are taken.
+    // Rest at the end, and when every buffer is full until all but low_water are taken.
     if (planned_ >= end_ || full_ == buffers)
-      wake_.wait(lock, [this] { return quit_ || (planned_ < end_ && full_ <= buffers / 2); });
+      wake_.wait(lock, [this] { return quit_ || (planned_ < end_ && full_ <= low_water); });
     if (quit_) return;
     Buffer& b = ring_[(head_ + full_) % buffers];
     const std::uint64_t offset = planned_;

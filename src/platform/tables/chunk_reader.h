@@ -4,7 +4,7 @@
 //
 // The table starts the reader at the chunk after its own (start), and the thread reads on
 // from there, chunk after chunk, into a few buffers of its own, resting only when they
-// are all full (until half of them are taken) or it has reached the end it was given.
+// are all full (until all but a couple are taken) or it has reached the end it was given.
 // The walk takes each chunk when it steps past the one it has (take), handing back its
 // own buffer in exchange. Anything else (a jump, a record count that changed, the table
 // closing) ends the reader with stop(), which waits for a read under way. A read that
@@ -31,7 +31,10 @@ namespace kaveld::platform {
 
 class ChunkReader {
  public:
-  static constexpr std::size_t buffers = 4;
+  static constexpr std::size_t buffers = 8;
+  // A thread resting on full buffers wakes when only this many are left: each wake costs a
+  // system call or two, and the ones left cover the time it takes to start reading again.
+  static constexpr std::size_t low_water = 2;
 
   // Reads from `file` into buffers of `buffer_bytes` each (the table's chunk buffer size).
   ChunkReader(TableFile& file, std::size_t buffer_bytes);
