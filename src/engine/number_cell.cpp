@@ -13,32 +13,29 @@ constexpr double scale[max_exact_decimals + 1] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e
 // place, so no two texts of that many places read back as the same double.
 constexpr double exact_limit = 1e15;
 
-// The text with `decimals` places that reads back as the very same double, written from
-// the double scaled to a whole number; false when there is none or it might not be the
-// only one. Then rounding the shortest digits of the double to those places gives it too.
-bool exact_text(double n, int decimals, char* end, char*& begin) {
-  if (n == 0 || !std::isfinite(n) || decimals < 0 || decimals > max_exact_decimals) return false;
+}  // namespace
+
+// Then rounding the shortest digits of the double to those places gives the text too.
+const char* exact_number_text(double n, int decimals, char* end) {
+  if (n == 0 || !std::isfinite(n) || decimals < 0 || decimals > max_exact_decimals) return nullptr;
   const double scaled = n * scale[decimals];
-  if (!(std::fabs(scaled) < exact_limit)) return false;
+  if (!(std::fabs(scaled) < exact_limit)) return nullptr;
   const long long whole = std::llround(scaled);
   // Dividing by a power of ten that a double holds exactly rounds as reading the text does.
-  if (static_cast<double>(whole) / scale[decimals] != n) return false;
-  begin = scaled_digits(static_cast<unsigned long long>(whole < 0 ? -whole : whole), whole < 0,
-                        decimals, end);
-  return true;
+  if (static_cast<double>(whole) / scale[decimals] != n) return nullptr;
+  return scaled_digits(static_cast<unsigned long long>(whole < 0 ? -whole : whole), whole < 0,
+                       decimals, end);
 }
-
-}  // namespace
 
 void number_cell(const platform::Value& number, const platform::Settings& settings,
                  std::string& out) {
   char buffer[32];
   char* const end = buffer + sizeof buffer;
-  char* begin = end;
   const int width = number.width;
-  if (width > 0 && exact_text(number.number, number.decimals, end, begin) && end - begin <= width) {
+  const char* begin = width > 0 ? exact_number_text(number.number, number.decimals, end) : nullptr;
+  if (begin && end - begin <= width) {
     out.assign(static_cast<std::size_t>(width - (end - begin)), ' ');
-    out.append(begin, end);
+    out.append(begin, static_cast<std::size_t>(end - begin));
     return;
   }
   out = platform::number_text(number, settings);

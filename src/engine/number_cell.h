@@ -19,6 +19,12 @@
 
 namespace kaveld::engine {
 
+// The text with `decimals` places (at most max_exact_decimals, sign and point included)
+// that reads back as the very same double: written backwards from `end` (room for 32 bytes
+// before it), returning where it begins; null for a zero, or when there is none or it
+// might not be the only one.
+const char* exact_number_text(double n, int decimals, char* end);
+
 // Writes the default text of `number` into `out`.
 void number_cell(const platform::Value& number, const platform::Settings& settings,
                  std::string& out);

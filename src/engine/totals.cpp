@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/field_cells.h"
+#include "engine/number_cell.h"
 #include "platform/expr/value_text.h"
 #include "platform/index/area_index.h"
 
@@ -109,10 +110,17 @@ std::string get_comp(platform::Runtime& runtime, ReportState& state, int) {
 std::string totals_text(double sum, int decimals, int width) {
   double rounded = platform::round_half_away(sum, std::clamp(decimals, 0, 15));
   if (rounded == 0) rounded = 0;  // no "-0.00"
+  std::string cell(static_cast<std::size_t>(std::max(width, 0)), ' ');
+  // A sum with two places or fewer is the text STR gives it with two, without the blanks.
+  char buffer[32];
+  char* const end = buffer + sizeof buffer;
+  if (const char* begin = exact_number_text(rounded, 2, end)) {
+    place_right(cell.data(), cell.size(), {begin, static_cast<std::size_t>(end - begin)});
+    return cell;
+  }
   const std::string text = platform::str_text(rounded, 40, 2);
   std::string_view shown = text;
   shown.remove_prefix(std::min(shown.find_first_not_of(' '), shown.size()));
-  std::string cell(static_cast<std::size_t>(std::max(width, 0)), ' ');
   place_right(cell.data(), cell.size(), shown);
   return cell;
 }

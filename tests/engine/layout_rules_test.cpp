@@ -3,6 +3,8 @@
 // the break comparison.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "engine/run_screens.h"
 #include "engine/totals.h"
 #include "platform/expr/value_text.h"
+#include "ui/text_fit.h"
 
 namespace kaveld::engine {
 namespace {
@@ -104,6 +107,30 @@ TEST(TotalsText, TheSumWithTwoDecimalsRightAlignedAndCutOnTheRight) {
   EXPECT_EQ(totals_text(-0.001, 2, 6), "  0.00");
   // Longer than the printed width: the rightmost characters are lost.
   EXPECT_EQ(totals_text(1234567.25, 2, 7), "1234567");
+}
+
+TEST(TotalsText, TheTextStrGivesTheRoundedSum) {
+  // Sums of the shapes totals add up to, and some that no two-place text reads back as.
+  std::mt19937_64 random(20261220);
+  std::vector<std::tuple<double, int, int>> cases = {
+      {0.1 + 0.2, 2, 10}, {1e14 + 0.25, 2, 20}, {1e16, 2, 22}, {-0.004, 2, 8},     {0.125, 4, 8},
+      {2.675, 3, 8},      {-7.5, 0, 6},         {1e-9, 6, 8},  {123.456789, 6, 12}};
+  for (int i = 0; i < 3000; ++i) {
+    const int decimals = static_cast<int>(random() % 5);
+    double sum = 0;
+    for (int n = 0; n < 20; ++n)
+      sum += static_cast<double>(static_cast<std::int64_t>(random() % 2000000) - 500000) / 100;
+    cases.emplace_back(sum, decimals, 6 + static_cast<int>(random() % 10));
+  }
+  for (const auto& [sum, decimals, width] : cases) {
+    SCOPED_TRACE(::testing::PrintToString(sum) + " " + std::to_string(decimals) + " " +
+                 std::to_string(width));
+    double rounded = platform::round_half_away(sum, decimals);
+    if (rounded == 0) rounded = 0;
+    std::string text = platform::str_text(rounded, 40, 2);
+    text.erase(0, text.find_first_not_of(' '));
+    EXPECT_EQ(totals_text(sum, decimals, width), ui::rjust(ui::addspace(text, width)));
+  }
 }
 
 TEST(NumberCell, TheDefaultTextOfEveryNumber) {
