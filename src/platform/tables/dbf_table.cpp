@@ -381,11 +381,8 @@ bool DbfTable::read(std::uint32_t recno) {
   // step onto the neighbour of the last record read or of the chunk's edge streams a new
   // chunk, and any other record is a jump. The chunk holds only records that exist (its
   // first is 1 or more, its last counted).
-  if (recno - chunk_first_ >= chunk_records_) [[unlikely]] {
-    // Anything but the step past the chunk's end is a jump, which leaves the walk.
-    if (reader_ && recno != chunk_first_ + chunk_records_) reader_->stop();
-    return read_elsewhere(recno);
-  }
+  if (recno - chunk_first_ >= chunk_records_) [[unlikely]]
+    return read_outside(recno);
   current_ = chunk_.data() + std::size_t{recno - chunk_first_} * record_length_;
   last_read_ = recno;
   const unsigned char flag = static_cast<unsigned char>(current_[0]);
@@ -411,6 +408,12 @@ void DbfTable::read_ahead(RecordOrder& order, std::uint32_t first, std::size_t n
   // would otherwise leave the batch behind the walk.
   chunk_records_ = 0;
   ahead_.fill(*file_, planned, count_);
+}
+
+bool DbfTable::read_outside(std::uint32_t recno) {
+  // Anything but the step past the chunk's end is a jump, which leaves the walk.
+  if (reader_ && recno != chunk_first_ + chunk_records_) reader_->stop();
+  return read_elsewhere(recno);
 }
 
 void DbfTable::check_flag(std::uint32_t recno) {

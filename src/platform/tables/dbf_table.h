@@ -113,6 +113,9 @@ class DbfTable final : public Table {
   std::uint32_t chunk_capacity() const;
   // Starts the reader at the chunk after this one, when the file allows it.
   void read_next_chunk();
+  // read() of a record outside the chunk: ends the reader on a jump, then read_elsewhere
+  // (apart, so that read() itself needs no frame).
+  [[gnu::noinline]] bool read_outside(std::uint32_t recno);
   // read() of a record outside the chunk, or past the records counted.
   [[gnu::noinline]] bool read_elsewhere(std::uint32_t recno);
   // Warns, once, of a deletion flag that is neither live nor deleted.
