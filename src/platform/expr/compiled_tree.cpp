@@ -258,24 +258,53 @@ class TextFieldNode final : public FieldNodeBase {
   }
 };
 
+// Eight digits as an order key holds them (FieldNumberReader::ordered_digits: each byte a
+// digit's value, the first digit in the lowest byte of the word before its reversal) as
+// their value.
+std::uint64_t key_digits(std::uint64_t word) {
+  const std::uint64_t v = __builtin_bswap64(word);
+  std::uint64_t x = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
+  x = (x * 100 + (x >> 16)) & 0x0000FFFF0000FFFFull;
+  return (x * 10000 + (x >> 32)) & 0xFFFFFFFFull;
+}
+
 class NumberFieldNode final : public FieldNodeBase {
  public:
   NumberFieldNode(const FieldRef& ref, const WorkArea& area)
       : FieldNodeBase(ref, area),
-        reader_(field_.bytes.width, static_cast<std::size_t>(field_.bytes.decimals)) {}
+        reader_(field_.bytes.width, static_cast<std::size_t>(field_.bytes.decimals)) {
+    for (int i = 0; i < field_.bytes.decimals && i < 8; ++i) fraction_scale_ *= 10;
+  }
 
   const Value& eval(Frame& frame) const override {
     const char* p = field_bytes(frame, field_);
     Value& out = frame.slots[slot_];
     out.type = ValueType::number;
-    out.number = reader_.read(p);
+    out.number = value_at(p);
     out.width = static_cast<std::int16_t>(field_.bytes.width);
     out.decimals = field_.bytes.decimals;
     return out;
   }
 
  private:
+  // A short field of blanks and digits, as most are, from the digits its order key has
+  // checked, divided as the reader divides (so the value is the reader's); any other
+  // field through the reader, apart, so that its code does not weigh on this one.
+  double value_at(const char* p) const {
+    unsigned __int128 key;
+    if (reader_.ordered_digits(p, key)) [[likely]] {
+      const std::uint64_t digits =
+          key_digits(static_cast<std::uint64_t>(key >> 64)) * fraction_scale_ +
+          key_digits(static_cast<std::uint64_t>(key));
+      if (digits <= (std::uint64_t{1} << 53)) [[likely]]
+        return reader_.value_of(digits);
+    }
+    return read_other(p);
+  }
+  [[gnu::noinline]] double read_other(const char* p) const { return reader_.read(p); }
+
   FieldNumberReader reader_;
+  std::uint64_t fraction_scale_ = 1;  // ten to the decimals
 };
 
 class VariableNode final : public Node {
