@@ -664,6 +664,25 @@ class FieldCompareNode final : public BinaryNode {
     return text_holds(frame, p);
   }
 
+  // holds() where it needs no call: 1 or 0, or -1 for a field it leaves to holds() (one
+  // that is not digits, a text that starts as the constant does, a table gone).
+  int settled(const Frame&) const {
+    if (field_.area->serial() != field_.ref.serial) [[unlikely]]
+      return -1;
+    const char* p = *field_.record + field_.bytes.offset;
+    if (number_) {
+      unsigned __int128 key;
+      if (!number_->key(p, key)) [[unlikely]]
+        return -1;
+      return ((key >= low_) & (key < high_)) != outside_;
+    }
+    if (common_ > 8 || op_ == TokenKind::same) return -1;
+    const std::uint64_t have = load_ordered(p) & mask_common_;
+    if (have == head_) [[unlikely]]
+      return -1;
+    return test((have < head_) == field_left_ ? -1 : 1);
+  }
+
  private:
   bool test(int c) const { return (mask_ >> (c + 1)) & 1u; }
 
@@ -729,6 +748,29 @@ class LogicChainNode final : public Node {
 
   const Value& eval(Frame& frame) const override {
     if (comparisons_.empty()) return eval_operands(frame);
+    // Comparisons settled without a call leave this loop no registers to save; the first
+    // that is not starts the chain again in full (they change nothing, so asking again is
+    // safe).
+    for (const FieldCompareNode* compare : comparisons_) {
+      const int outcome = compare->settled(frame);
+      if (outcome < 0) [[unlikely]]
+        return eval_in_full(frame);
+      if (outcome != static_cast<int>(all_)) {
+        set_logical(frame.slots[slot_], !all_);
+        return frame.slots[slot_];
+      }
+    }
+    set_logical(frame.slots[slot_], all_);
+    return frame.slots[slot_];
+  }
+
+  void dump(std::string& out, int indent) const override {
+    indent_line(out, indent, all_ ? "and" : "or", type_);
+    for (const auto& operand : operands_) operand->dump(out, indent + 2);
+  }
+
+ private:
+  [[gnu::noinline]] const Value& eval_in_full(Frame& frame) const {
     Value& out = frame.slots[slot_];
     for (const FieldCompareNode* compare : comparisons_) {
       if (compare->holds(frame) != all_) {
@@ -740,12 +782,6 @@ class LogicChainNode final : public Node {
     return out;
   }
 
-  void dump(std::string& out, int indent) const override {
-    indent_line(out, indent, all_ ? "and" : "or", type_);
-    for (const auto& operand : operands_) operand->dump(out, indent + 2);
-  }
-
- private:
   [[gnu::noinline]] const Value& eval_operands(Frame& frame) const {
     Value& out = frame.slots[slot_];
     for (const auto& operand : operands_) {

@@ -179,5 +179,23 @@ TEST_F(FieldCompare, ChainsOfComparisons) {
   }
 }
 
+// A chain stops at the comparison that decides it: one of a closed table after it is not
+// asked, and fails when the chain gets to it.
+TEST_F(FieldCompare, AChainReachesAClosedTableOnlyWhenItGetsThere) {
+  ASSERT_TRUE(areas_.use((dir_ / "T.DBF").string(), true, "OTHER", 1, true));
+  ASSERT_TRUE(areas_.select(1));
+  auto all = compile("AMOUNT > 500 .AND. OTHER->CODE >= \"050000\"");
+  auto any = compile("AMOUNT <= 500 .OR. OTHER->CODE >= \"050000\"");
+  ASSERT_TRUE(all && any);
+  areas_.close(areas_.find_alias("OTHER"));
+  WorkArea& area = areas_.current();
+  area.go_to(1);  // AMOUNT 500.00: decided by the first comparison
+  EXPECT_FALSE(all->evaluate().logical);
+  EXPECT_TRUE(any->evaluate().logical);
+  area.go_to(3);  // AMOUNT 500.01: the second is asked
+  EXPECT_THROW(all->evaluate(), EvalError);
+  EXPECT_THROW(any->evaluate(), EvalError);
+}
+
 }  // namespace
 }  // namespace kaveld::platform
