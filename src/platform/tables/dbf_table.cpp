@@ -243,6 +243,7 @@ void DbfTable::read_descriptors(const unsigned char* head, std::size_t length) {
     if (kind == Kind::integer) decimals = 0;
     if (kind == Kind::memo_text || kind == Kind::memo_binary) ++memo_fields_;
     slots_.push_back({f.offset, f.width, decimals, kind, {}});
+    number_readers_.emplace_back(f.width, static_cast<std::size_t>(std::max<int>(decimals, 0)));
   }
   if (offset != record_length_)
     throw TableError(path(), "the record length of " + std::to_string(record_length_) +
@@ -577,7 +578,7 @@ void DbfTable::decode(int field, Value& out) {
       return;
     case Kind::number:
       out.type = ValueType::number;
-      out.number = parse_field_number(p, s.width, static_cast<std::size_t>(s.decimals));
+      out.number = number_readers_[static_cast<std::size_t>(field)].read(p);
       out.width = static_cast<std::int16_t>(s.width);
       out.decimals = s.decimals;
       return;

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "platform/tables/chunk_reader.h"
+#include "platform/tables/dbf_number.h"
 #include "platform/tables/memo_file.h"
 #include "platform/tables/record_ahead.h"
 #include "platform/tables/record_cache.h"
@@ -145,6 +146,8 @@ class DbfTable final : public Table {
   std::uint32_t count_ = 0;
   std::vector<FieldDesc> fields_;
   std::vector<Slot> slots_;
+  // Each field's number reader, its shape worked out once (used for N and F fields).
+  std::vector<FieldNumberReader> number_readers_;
   std::size_t field_count_ = 0;
   int memo_fields_ = 0;
   std::vector<std::string> warnings_;
