@@ -5,7 +5,8 @@
 # same data in the same run: first the peers of shared/bench/peers.sh (which writes the
 # default data set into DATA_DIR when it has none), then, in interleaved rounds, every
 # line of bench/benchmarks.txt. Prints median wall times, peak memory (max RSS) and, for
-# each goal "PEER<=RATIO", our median over the peer's with "met" or "MISSED".
+# each goal "PEER<=RATIO", our median over the peer's with "met" or "MISSED" (the peer's
+# time from our rounds when benchmarks.txt runs it there too, else from peers.sh's).
 #
 # Environment: BENCH_ONLY (an extended regular expression: only the lines of benchmarks.txt
 # whose id matches run, prep lines included), KAVELD_BUILD (build folder, default
@@ -16,7 +17,7 @@
 set -euo pipefail
 
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
-  sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 fi
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -43,8 +44,15 @@ PEERS_WORK=$WORK PEERS_KEEP=1 bash "$SHARED/bench/peers.sh" "$DATA" "$ROUNDS" >/
 
 # benchmarks.txt: kind|id|command|goals (comment lines start with #)
 kinds=() ids=() cmds=() goals=()
-while IFS='|' read -r kind id cmd goal; do
-  [[ -z "$kind" || "$kind" == \#* ]] && continue
+while IFS= read -r line; do
+  [[ -z "$line" || "$line" == \#* ]] && continue
+  kind=${line%%|*} rest=${line#*|}
+  id=${rest%%|*} rest=${rest#*|}
+  if [[ "$rest" != *"|"* ]]; then
+    echo "bench: benchmarks.txt: the line of $id has no goals field (a last \"|\")" >&2
+    exit 2
+  fi
+  cmd=${rest%|*} goal=${rest##*|}
   [ -n "${BENCH_ONLY:-}" ] && ! [[ "$id" =~ ^(${BENCH_ONLY})$ ]] && continue
   kinds+=("$kind") ids+=("$id") cmds+=("$cmd") goals+=("$goal")
 done < "$HERE/benchmarks.txt"
