@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/report_state.h"
+#include "engine/report_definition.h"
 
 namespace kaveld::definitions {
 
@@ -24,10 +24,10 @@ struct DefinitionResult {
 // new content goes to a temporary file renamed over the old one). Refused, with nothing
 // written, when the state holds a value the file cannot hold or the file cannot be
 // written.
-DefinitionResult write_definition(std::string_view path, const engine::ReportState& state);
+DefinitionResult write_definition(std::string_view path, const engine::ReportDefinition& state);
 
 // Loads the definition file `path` (any letter case) into `state`; refused, with `state`
 // untouched, when the file cannot be read or is not a well-formed definition.
-DefinitionResult read_definition(std::string_view path, engine::ReportState& state);
+DefinitionResult read_definition(std::string_view path, engine::ReportDefinition& state);
 
 }  // namespace kaveld::definitions

@@ -44,7 +44,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/report_state.h"
+#include "engine/report_definition.h"
 
 namespace kaveld::definitions {
 
@@ -71,16 +71,16 @@ std::string text_problem(std::string_view value, std::string_view tag, int table
 // The first thing in the report state that a definition file cannot hold, as a sentence
 // naming the value and the problem (`the heading "A,B" of column 2 holds a ","`); ""
 // when the whole definition can be saved.
-std::string definition_problem(const engine::ReportState& state);
+std::string definition_problem(const engine::ReportDefinition& state);
 
 // The file's content for the state, without the final 0x1A. Only meaningful when
 // definition_problem(state) is "".
-std::string definition_content(const engine::ReportState& state);
+std::string definition_content(const engine::ReportDefinition& state);
 
 // Loads a definition's content (a final 0x1A, when there, is dropped first) into `state`.
 // "" when it loaded; otherwise the problem, and `state` is untouched. Loading sets the
 // members of the file, the report type (rtype, db_count, db_kount), no_ndx1/no_ndx2 and
 // dbf01_num/dbf02_num; a one-table file leaves the secondary members as they were.
-std::string load_definition(std::string_view content, engine::ReportState& state);
+std::string load_definition(std::string_view content, engine::ReportDefinition& state);
 
 }  // namespace kaveld::definitions
