@@ -177,8 +177,9 @@ void CalcColumns::column_banner(int number_col) {
   ui::say(console_, 9, 16, *pcalc_[calc_end_], "+GR/N");
 }
 
-// A fresh input read again and again while it comes back blank (Escape included); the
-// restart key ends a read, which is then asked again too.
+// A fresh input read again and again while it comes back blank (Escape included), or for
+// a yes/no answer other than Y or N; the restart key ends a read, which is then asked
+// again too.
 std::string CalcColumns::read_until_given(int row, int col, int width, std::string_view picture,
                                           bool yes_no) {
   platform::Runtime& runtime = ctx_.runtime;
@@ -186,9 +187,11 @@ std::string CalcColumns::read_until_given(int row, int col, int width, std::stri
   do {
     answer.assign(static_cast<std::size_t>(width), ' ');
     std::vector<platform::Get> gets{platform::get_field(row, col, answer, picture, "XFIELD")};
-    if (yes_no) gets[0].valid = [&answer] { return check(answer); };
     const ListSeparatorGuard no_separators(console_);
     platform::readmodal(console_, runtime.settings(), runtime.read_state(), gets, "CALC_FIELD");
+    // Checked once the read is over rather than as the field's validation, so that a refused
+    // answer is asked for afresh instead of standing in the field.
+    if (yes_no) check(answer);
   } while (ui::alltrim(answer).empty());
   return std::string(ui::alltrim(answer));
 }

@@ -56,6 +56,7 @@ class DesignTest : public ::testing::Test {
   platform::Console& console() { return runtime_.console(); }
   platform::Screen& screen() { return runtime_.screen(); }
   BeepingBackend& backend() { return *backend_; }
+  ui::Toolkit& toolkit() { return toolkit_; }
 
   void press(std::initializer_list<int> codes) {
     for (int code : codes) backend_->keys.push_back(code);
