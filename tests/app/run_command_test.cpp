@@ -270,7 +270,8 @@ const Failure failures[] = {
      "kaveld run: BROKEN.RPC: error in expression NOSUCH > 1: \"NOSUCH\" is not a field or a "
      "memory variable\n"},
     {"output folder missing", "", "", "run CUSTS.RPC --output nowhere/out.txt", 1,
-     "kaveld run: nowhere/out.txt: cannot be written: No such file or directory\n"},
+     "kaveld run: nowhere/out.txt: cannot create a temporary file beside it: No such file or "
+     "directory\n"},
     {"port not set up", "", "", "run CUSTS.RPC --printer COM1", 1,
      "kaveld run: CUSTS.RPC: COM1: no printer is set up for this port\n"},
     {"no definition", "", "", "run --output out.txt", 2,

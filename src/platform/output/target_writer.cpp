@@ -98,8 +98,11 @@ std::unique_ptr<TargetWriter> TargetWriter::open(const PortTarget& target) {
                                              ? "no printer is set up for this port"
                                              : target.problem);
   switch (target.kind) {
-    case TargetKind::file:
-      return open_file(target.value, FileMode::append, target.describe());
+    case TargetKind::file: {
+      auto writer = open_file(target.value, FileMode::append, target.describe());
+      writer->keeps_written_ = true;
+      return writer;
+    }
     case TargetKind::device: {
       // Opened without waiting, so that a named pipe nobody reads is refused rather than
       // hanging; the writes then wait as a printer makes them.
@@ -204,7 +207,9 @@ void TargetWriter::send(std::string_view bytes) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       const int err = n < 0 ? errno : EIO;
-      fail(write_problem(err, child_ >= 0));
+      // Bytes added to a file stay there: the operator may print the part that fitted.
+      fail(write_problem(err, child_ >= 0) +
+           (keeps_written_ ? "; the part of the job written before stays in the file" : ""));
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
