@@ -84,11 +84,16 @@ int temporary_file() {
 
 std::unique_ptr<TargetWriter> TargetWriter::open_file(const std::string& path, FileMode mode,
                                                       std::string name) {
-  const int flags =
-      O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | (mode == FileMode::append ? O_APPEND : O_TRUNC);
+  // Opened without waiting, so that a named pipe nobody reads is refused rather than
+  // hanging; the writes then wait as the reader takes the bytes.
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK |
+                    (mode == FileMode::append ? O_APPEND : O_TRUNC);
   const int fd = ::open(path.c_str(), flags, 0666);
+  if (fd < 0 && errno == ENXIO)
+    throw OutputError(name, path + " is a named pipe that nothing reads");
   if (fd < 0)
     throw OutputError(name, path + " cannot be opened for writing (" + errno_text(errno) + ")");
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return std::unique_ptr<TargetWriter>(new TargetWriter(fd, std::move(name)));
 }
 
