@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <string>
@@ -67,6 +70,20 @@ TEST(FileReplacement, RegularFileKeepsItsModeAndANewNameGetsTheUsualOne) {
   EXPECT_EQ(read_file(dir / "NEW.TXT"), "made");
   EXPECT_EQ(mode_of(dir / "NEW.TXT"), 0644u);
   EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"NEW.TXT", "PRIVATE.TXT"}));
+}
+
+TEST(FileReplacement, OwnerAndGroupAreKeptWhereTheProcessMaySetThem) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser gives a file to another owner";
+  ScratchDir dir;
+  write_file(dir / "THEIRS.TXT", "old");
+  ASSERT_EQ(::chown((dir / "THEIRS.TXT").c_str(), 4321, 4322), 0);
+  ASSERT_EQ(::chmod((dir / "THEIRS.TXT").c_str(), 02750), 0);
+  replace(dir / "THEIRS.TXT", "new");
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "THEIRS.TXT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4321u);
+  EXPECT_EQ(st.st_gid, 4322u);
+  EXPECT_EQ(st.st_mode & 07777, 02750u) << "the set-group bit survives the change of owner";
 }
 
 // A link is followed to its file, which is replaced in its own folder: the link stays,
@@ -189,6 +206,57 @@ TEST(FileReplacement, StaleTemporaryFilesOfDeadWritersAreRemoved) {
 
   replace(dir / "T.TXT", "new");
   std::vector<std::string> want{".T.TXT.new-toolong1", ".U.TXT.new-dead02", "T.TXT", live_name};
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(names_in(dir.path()), want);
+}
+
+// A writer killed with -9 leaves its temporary file behind, unlocked; the next writer
+// removes it, while the file of a writer still alive in another process stays.
+TEST(FileReplacement, TheFileOfAKilledWriterGoesAndALiveOnesStays) {
+  ScratchDir dir;
+  auto writer = [&](bool stay) {
+    int ready[2];
+    EXPECT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      // The child never returns into the test program.
+      try {
+        LockedTemporary temporary(dir.path(), naming("T.TXT"), 0600, true, "T.TXT");
+        const char done = 1;
+        if (::write(ready[1], &done, 1) != 1) ::_exit(2);
+        if (!stay) ::raise(SIGKILL);
+        ::pause();
+      } catch (...) {
+      }
+      ::_exit(3);
+    }
+    char got = 0;
+    EXPECT_EQ(::read(ready[0], &got, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    return pid;
+  };
+  const pid_t killed = writer(false);
+  int status = 0;
+  ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_EQ(names_in(dir.path()).size(), 1u) << "the killed writer's file is left";
+  const std::string dead = names_in(dir.path()).front();
+
+  // The next writer to start removes it; its own file stays while it lives.
+  struct Reaped {
+    pid_t pid;
+    ~Reaped() {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  } alive{writer(true)};
+  const std::vector<std::string> started = names_in(dir.path());
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_NE(started.front(), dead);
+
+  replace(dir / "T.TXT", "new");
+  std::vector<std::string> want{"T.TXT", started.front()};
   std::sort(want.begin(), want.end());
   EXPECT_EQ(names_in(dir.path()), want);
 }
