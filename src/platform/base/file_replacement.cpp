@@ -58,10 +58,9 @@ int unnamed_then_linked(const fs::path& folder, const TemporaryNaming& naming, m
                         fs::path& path) {
   const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
   if (fd < 0) return -1;
-  if (!lock_whole(fd)) {
-    ::close(fd);
-    return -1;
-  }
+  // Where the file system has no locks the file goes unlocked, and no cleaner can take it
+  // for a dead writer's (it cannot lock it either).
+  lock_whole(fd);
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   for (int attempt = 0; attempt < 100; ++attempt) {
     path = folder / (naming.prefix + random_letters_text() + naming.suffix);
@@ -138,13 +137,7 @@ LockedTemporary::LockedTemporary(const fs::path& folder, const TemporaryNaming& 
       throw ReplaceError(shown, problem_text("cannot create a temporary file beside it", error),
                          error);
     }
-    if (fd_ >= 0 && !lock_whole(fd_)) {
-      const int error = errno;
-      ::close(fd_);
-      ::unlink(path_.c_str());
-      path_.clear();
-      throw ReplaceError(shown, problem_text("cannot lock its temporary file", error), error);
-    }
+    if (fd_ >= 0) lock_whole(fd_);
   }
   if (fd_ < 0) {
     path_.clear();
