@@ -24,7 +24,7 @@ struct Dialogues {
   Step proc_01b;
   Step proc_02b;   // the secondary table of a two-table report
   Step get_finfo;  // fills the field tables before a run
-  Step prnt_rpt;   // runs the report the state describes
+  Step prnt_rpt;   // runs the report the definition describes
   Step do_query;   // the query step of the label flow
   Step clabel;     // the label dialogue
   Step bldndx;     // the report index builder

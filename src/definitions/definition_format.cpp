@@ -349,7 +349,7 @@ std::string parallel_problem(const ReportDefinition& s, int tables) {
   return {};
 }
 
-// The side whose table the state does not name ("primary", "secondary"), or "".
+// The side whose table the definition does not name ("primary", "secondary"), or "".
 std::string_view missing_table(const ReportDefinition& s, int tables) {
   if (blank(s.dbf01)) return "primary";
   if (tables == 2 && blank(s.dbf02)) return "secondary";

@@ -1,6 +1,6 @@
 // The save and load dialogues of report definitions: _WRITEDEF asks for a report name and
-// saves the report state as NAME.RPC in the current directory; _READDEF shows the loading
-// line and loads a definition file into the report state.
+// saves the definition as NAME.RPC in the current directory; _READDEF shows the loading
+// line and loads a definition file into the context's definition.
 //
 // Save dialogue, on the screen frame:
 //   rows 0-1   the title and "[  Save Report Definition  ]"

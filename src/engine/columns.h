@@ -51,7 +51,7 @@ struct Column {
   int offset = 0;   // where the column begins, counted from the side's first column
 };
 
-// The side's columns in print order, as the report state describes them now.
+// The side's columns in print order, as the definition describes them now.
 std::vector<Column> describe_columns(const RunState& state, Side side);
 
 // The columns of one side in a run: described, their texts compiled against the side's

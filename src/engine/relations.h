@@ -9,7 +9,7 @@
 // value or, for text keys, begins with it (CUSTNO+INVNO relates to CUSTNO); the records
 // of one primary record therefore follow each other in the secondary order.
 //
-// Routing by destination (the flags mprt and malt of the report state):
+// Routing by destination (the flags mprt and malt of the run):
 //   printer    mprt   printer echo on to the port `thedevice`, console off while printing;
 //                     pitch codes first and form feeds between pages (the run loop's);
 //   screen     -      console only;
@@ -31,7 +31,7 @@ struct RunState;
 
 enum class Destination { screen, printer, disk_file };
 
-// The destination the flags of the state name: printer when mprt, disk file when malt,
+// The destination the flags of the run name: printer when mprt, disk file when malt,
 // the screen otherwise.
 Destination destination(const RunState& state);
 

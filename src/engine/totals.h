@@ -1,4 +1,4 @@
-// Totals and subtotals: the six accumulator tables of the report state, the first part of
+// Totals and subtotals: the six accumulator tables of the run, the first part of
 // the controlling key that triggers the outer break, and the totals lines.
 //
 //   level  primary    secondary   closed when                                label
