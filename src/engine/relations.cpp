@@ -122,7 +122,13 @@ void relational_two(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportStat
   bool trailer = false;
   bool didtot = false;
   platform::Value h_key1;
-  while (found && !areas.area(primary_area).eof && keyboard.lastkey() != platform::keys::escape) {
+  // The keyboard is polled once per primary record, as the single-table walk does, so a
+  // key that ended a dialogue before the run (Escape on the pause hint, the Disk File
+  // notice or the destination menu) does not end the walk. An Escape taken by a group's
+  // own poll ends it too.
+  bool escaped = false;
+  while (found && !areas.area(primary_area).eof && !escaped &&
+         keyboard.inkey() != platform::keys::escape) {
     if (to_printer) fthermo(runtime, state, ++state.gkount);
     paws_it(runtime, state);
     if (key1) h_key1 = platform::evaluate_or_die(*key1);
@@ -160,7 +166,11 @@ void relational_two(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportStat
       state.line += 1;
       // The area is looked up after every step: a pause waits for a key.
       const auto at_end = [&] { return areas.area(secondary_area).eof; };
-      while (!at_end() && keyboard.inkey() != platform::keys::escape) {
+      while (!at_end()) {
+        if (keyboard.inkey() == platform::keys::escape) {
+          escaped = true;
+          break;
+        }
         settings.exact = false;
         if (key_matches(platform::evaluate_or_die(*key2), h_key1)) {
           didtot = false;

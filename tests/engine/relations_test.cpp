@@ -190,7 +190,9 @@ TEST_F(Relations, RelationalTwoWithoutTotalsOrGroups) {
 TEST_F(Relations, EscapeWhileAGroupIsListedStillWritesItsSubtotal) {
   s.rtype = "R2";
   s.mquery = "CUSTNO = '003'";  // Cid, with C01 and C02
-  // The group's first poll finds no key, its second takes Escape.
+  // The poll before Cid's line and the group's first poll find no key, the group's second
+  // takes Escape.
+  d.runtime().keyboard().push(0);
   d.runtime().keyboard().push(0);
   d.runtime().keyboard().push(platform::keys::escape);
   const std::string m = "  ", m3 = "     ";
@@ -202,11 +204,16 @@ TEST_F(Relations, EscapeWhileAGroupIsListedStillWritesItsSubtotal) {
                           "**  END OF REPORT  **" + "\r\n");
 }
 
-TEST_F(Relations, EscapeBeforeTheRunWritesOnlyTheHeaderAndTheEndLine) {
+TEST_F(Relations, EscapeBetweenPrimaryRecordsEndsTheWalkBeforeTheNextLine) {
   s.rtype = "R2";
-  d.runtime().keyboard().set_lastkey(platform::keys::escape);
-  EXPECT_EQ(report(), first_header("CUSTNO NAME     ") + "\r\n" + "\r\n" + blanks(9) +
-                          "**  END OF REPORT  **" + "\r\n");
+  engine::fill_slots(s.ftot_02, {});
+  s.dbf02_num = 0;
+  s.mquery = "CUSTNO <> '001'";  // Bob, who has no invoices, then Cid
+  // Bob's poll finds no key; the poll before Cid's line takes Escape.
+  d.runtime().keyboard().push(0);
+  d.runtime().keyboard().push(platform::keys::escape);
+  EXPECT_EQ(report(), first_header("CUSTNO NAME     ") + "002    Bob      " + "\r\n" + "\r\n" +
+                          "\r\n" + blanks(9) + "**  END OF REPORT  **" + "\r\n");
 }
 
 }  // namespace
