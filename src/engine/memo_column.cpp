@@ -76,13 +76,13 @@ std::vector<std::string> memo_lines(std::string_view text, int width) {
 void write_memo(platform::Runtime& runtime, ReportState& state, Side side, std::string_view text,
                 int position) {
   platform::OutputRouter& output = runtime.output();
-  const std::size_t padding = static_cast<std::size_t>(std::max(state.padding, 0));
+  const std::size_t padding = static_cast<std::size_t>(whole(state.padding));
   state.memprt = true;
   state.chrout = position;
   state.buffer.assign(static_cast<std::size_t>(std::max(position, 0)), ' ');
-  const std::vector<std::string> lines = memo_lines(text, state.memwide);
+  const std::vector<std::string> lines = memo_lines(text, whole(state.memwide));
   if (lines.empty()) {
-    output.qqout(std::string(static_cast<std::size_t>(std::max(state.memwide, 0)) + padding, ' '));
+    output.qqout(std::string(static_cast<std::size_t>(whole(state.memwide)) + padding, ' '));
   }
   // A secondary memo of an "R2" group continues under the secondary headings.
   const int level = side == Side::secondary && is_rtype(state, "R2") ? 2 : 1;

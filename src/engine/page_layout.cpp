@@ -12,7 +12,7 @@ namespace kaveld::engine {
 namespace {
 
 std::string margin(const ReportState& state) {
-  return std::string(static_cast<std::size_t>(std::max(state.lmargin, 0)), ' ');
+  return std::string(static_cast<std::size_t>(whole(state.lmargin)), ' ');
 }
 
 // DTOC(DATE()), through the expression language so that the date format and the day a
@@ -37,7 +37,7 @@ std::string next_line_start(const ReportState& state) {
 
 }  // namespace
 
-std::string title_line(std::string_view date, std::string_view title, int width, int page) {
+std::string title_line(std::string_view date, std::string_view title, double width, int page) {
   const std::string number = std::to_string(page);
   const double length = static_cast<double>(title.size());
   const double gap1 = (width - length) / 2 - 8;
@@ -64,7 +64,7 @@ void headr(platform::Runtime& runtime, ReportState& state, int level) {
   state.mtitle2 = std::string(alltrim(state.mtitle2));
   platform::OutputRouter& output = runtime.output();
   output.qout(title_line(today_text(runtime, state), state.mtitle1, state.rwidth, state.page));
-  output.qout(center(state.mtitle2, state.rwidth));
+  output.qout(center(state.mtitle2, whole(state.rwidth)));
   output.qout();
   output.qout();
   output.qout(margin(state));
@@ -109,7 +109,7 @@ void check_page(platform::Runtime& runtime, ReportState& state, int line, int le
 void end_line(platform::Runtime& runtime, ReportState& state) {
   platform::OutputRouter& output = runtime.output();
   output.qout();
-  output.qout(center("  **  END OF REPORT  **", state.rwidth));
+  output.qout(center("  **  END OF REPORT  **", whole(state.rwidth)));
   output.qout();
 }
 

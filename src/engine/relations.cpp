@@ -57,7 +57,7 @@ class Query {
 };
 
 std::string margin(const ReportState& state, int more = 0) {
-  return std::string(static_cast<std::size_t>(std::max(state.lmargin, 0) + more), ' ');
+  return std::string(static_cast<std::size_t>(whole(state.lmargin) + more), ' ');
 }
 
 }  // namespace

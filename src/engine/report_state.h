@@ -37,6 +37,12 @@ using Accumulators = std::vector<double>;                     // column_slots nu
 inline constexpr const char* default_printer_name = "IBM/Epson & Emulators";
 inline constexpr const char* default_printer_port = "LPT1";
 
+// The count a report parameter stands for where characters are counted: its whole part,
+// none when it is below 1 (as a count of blanks takes it).
+inline int whole(double n) {
+  return n >= 1 ? static_cast<int>(n < 1e9 ? n : 1e9) : 0;
+}
+
 struct ReportState {
   // The configuration, read once at start-up and never changed.
   std::string plogo;     // title line of every screen (STR_TITLE)
@@ -65,14 +71,17 @@ struct ReportState {
   bool noprt = false;        // the operator abandoned the output step
 
   // The report definition (saved and loaded by the definition file).
-  std::string rdesc = std::string(50, ' ');           // reset
-  std::string mtitle1 = std::string(50, ' ');         // reset
-  std::string mtitle2 = std::string(50, ' ');         // reset
-  int paglen = 56;                                    // reset: report lines per page
-  int lmargin = 4;                                    // reset: blanks before every report line
-  int rwidth = 80;                                    // reset: page width
-  int memwide = 35;                                   // reset: printed width of a memo column
-  int padding = 1;                                    // reset: blanks after every column
+  std::string rdesc = std::string(50, ' ');    // reset
+  std::string mtitle1 = std::string(50, ' ');  // reset
+  std::string mtitle2 = std::string(50, ' ');  // reset
+  // The five report parameters are numbers that may have a decimal part (a definition file
+  // may hold one): the page length and page width are compared and computed with as they
+  // are, and a count of blanks or characters takes the whole part (whole()).
+  double paglen = 56;                                 // reset: report lines per page
+  double lmargin = 4;                                 // reset: blanks before every report line
+  double rwidth = 80;                                 // reset: page width
+  double memwide = 35;                                // reset: printed width of a memo column
+  double padding = 1;                                 // reset: blanks after every column
   bool compress = false;                              // reset: compressed print
   bool lbreak = false;                                // reset: subtotals on the primary key
   std::string mquery = " ";                           // reset: selection condition; blank: all

@@ -51,7 +51,8 @@ struct ReportMenuVisit {
   bool tables_open;
   int selected;
   std::string mtype, rtype, mquery, mtitle1;
-  int paglen, sflag;
+  double paglen;
+  int sflag;
   bool no_ndx1;
   bool f3_bound;
   bool arrows_off;  // Left and Right swallowed

@@ -244,6 +244,23 @@ TEST_F(RunCommand, PrinterGetsPitchCodesAndAFormFeed) {
   EXPECT_EQ(read_file(dir / "small.prn"), "\r\n\x12\r\n\x0f" + customers_report() + "\f");
 }
 
+// A page length read from the file keeps its decimal part: 10.5 breaks the page when the
+// line count reaches 11, as 11 does, not at 10.
+TEST_F(RunCommand, APageLengthWithADecimalPartIsComparedAsItIs) {
+  const std::string custs = read_file(dir / "CUSTS.RPC");
+  const auto report_of = [&](const std::string& length) {
+    std::string changed = custs;
+    changed.replace(changed.find("~PAG56"), 6, "~PAG" + length);
+    write_file(dir / "PAGES.RPC", changed);
+    const Ran r = run("run PAGES.RPC --output -");
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+  };
+  const std::string ten = report_of("10"), eleven = report_of("11");
+  ASSERT_NE(ten, eleven);
+  EXPECT_EQ(report_of("10.5"), eleven);
+}
+
 struct Failure {
   const char* name;
   // BROKEN.RPC is CUSTS.RPC with the text `from` replaced by `to` (when `from` is given).
