@@ -261,6 +261,10 @@ TEST_F(RunCommand, APageLengthWithADecimalPartIsComparedAsItIs) {
   EXPECT_EQ(report_of("10.5"), eleven);
 }
 
+const std::string run_usage =
+    "usage: kaveld run NAME.RPC [--output FILE | --printer PORT] [--quiet]\n"
+    "       kaveld [--keys SCRIPT [--dump FILE]] run --interactive NAME.RPC\n";
+
 struct Failure {
   const char* name;
   // BROKEN.RPC is CUSTS.RPC with the text `from` replaced by `to` (when `from` is given).
@@ -268,7 +272,7 @@ struct Failure {
   const char* to;
   const char* args;
   int status;
-  const char* message;
+  std::string message;
 };
 
 const Failure failures[] = {
@@ -291,14 +295,11 @@ const Failure failures[] = {
     {"port not set up", "", "", "run CUSTS.RPC --printer COM1", 1,
      "kaveld run: CUSTS.RPC: COM1: no printer is set up for this port\n"},
     {"no definition", "", "", "run --output out.txt", 2,
-     "kaveld run: no definition given\n"
-     "usage: kaveld run NAME.RPC [--output FILE | --printer PORT]\n"},
+     "kaveld run: no definition given\n" + run_usage},
     {"two destinations", "", "", "run CUSTS.RPC --output a --printer LPT1", 2,
-     "kaveld run: --output and --printer both given\n"
-     "usage: kaveld run NAME.RPC [--output FILE | --printer PORT]\n"},
+     "kaveld run: --output and --printer cannot be given together\n" + run_usage},
     {"unknown option", "", "", "run CUSTS.RPC --pages 2", 2,
-     "kaveld run: unknown option '--pages'\n"
-     "usage: kaveld run NAME.RPC [--output FILE | --printer PORT]\n"},
+     "kaveld run: unknown option '--pages'\n" + run_usage},
 };
 
 // Each failure says what went wrong, ends with a non-zero status and leaves the output
