@@ -31,8 +31,7 @@ std::string too_many(const CommandSpec& spec) {
   std::string message = spec.operands.size() == 1
                             ? "more than one " + std::string(spec.operands[0].noun) + " given"
                             : "too many arguments";
-  if (spec.free_text_last && !spec.operands.empty())
-    message += " (quote it as one argument)";
+  if (spec.free_text_last && !spec.operands.empty()) message += " (quote it as one argument)";
   return message;
 }
 
