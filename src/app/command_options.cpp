@@ -22,6 +22,13 @@ bool looks_like_option(std::string_view word, bool free_text) {
   return word.size() > 2 && word[1] == '-' && std::isalpha(static_cast<unsigned char>(word[2]));
 }
 
+// Whether `word` is one of the command's own option words (or "--"), which the word
+// before it cannot take as its value.
+bool option_word(const CommandSpec& spec, const std::string& word) {
+  if (word == "--") return true;
+  return find_option(spec, std::string_view(word).substr(0, word.find('='))) != nullptr;
+}
+
 void print_synopsis(const CommandSpec& spec, std::ostream& s) {
   for (std::size_t i = 0; i < spec.synopsis.size(); ++i)
     s << (i == 0 ? "usage: kaveld " : "       kaveld ") << spec.synopsis[i] << '\n';
@@ -82,6 +89,11 @@ void print_command_usage(const CommandSpec& spec, std::ostream& out) {
 std::optional<int> parse_arguments(const CommandSpec& spec, const Args& args, ParsedArgs& parsed,
                                    std::ostream& out, std::ostream& err) {
   parsed = ParsedArgs();
+  const auto options_end_at = std::find(args.begin(), args.end(), "--");
+  if (std::find(args.begin(), options_end_at, "--help") != options_end_at) {
+    print_command_usage(spec, out);
+    return 0;
+  }
   bool options_end = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& word = args[i];
@@ -92,10 +104,6 @@ std::optional<int> parse_arguments(const CommandSpec& spec, const Args& args, Pa
     if (word == "--") {
       options_end = true;
       continue;
-    }
-    if (word == "--help") {
-      print_command_usage(spec, out);
-      return 0;
     }
     const bool free = spec.free_text_last && parsed.operands.size() + 1 >= spec.operands.size();
     if (!looks_like_option(word, free)) {
@@ -116,8 +124,7 @@ std::optional<int> parse_arguments(const CommandSpec& spec, const Args& args, Pa
     std::string value;
     if (equals != std::string::npos) {
       value = word.substr(equals + 1);
-    } else if (i + 1 < args.size() && args[i + 1] != "--" &&
-               !find_option(spec, args[i + 1].substr(0, args[i + 1].find('=')))) {
+    } else if (i + 1 < args.size() && !option_word(spec, args[i + 1])) {
       value = args[++i];
     }
     if (value.empty())

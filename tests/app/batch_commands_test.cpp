@@ -195,6 +195,7 @@ TEST_F(BatchCommands, CommandLinesTheirOutputsAndStatuses) {
        std::string("kaveld dump: --tag needs a tag name\n") + dump_usage},
       {"dump cust --tag --structure", false, 2, "",
        std::string("kaveld dump: --tag needs a tag name\n") + dump_usage},
+      {"dump cust --tag --help", false, 0, std::string(dump_usage) + "...", ""},
       {"dump cust --tag=", false, 2, "",
        std::string("kaveld dump: --tag needs a tag name\n") + dump_usage},
       {"dump cust --structure --tag CUSTNO", false, 2, "",
