@@ -18,11 +18,10 @@
 
 #include "definitions/definition_file.h"
 #include "engine/report_state.h"
-#include "platform/index/tag_builder.h"
 #include "platform/runtime/runtime.h"
 #include "platform/screen/headless_backend.h"
-#include "platform/tables/create_table.h"
 #include "support/test_support.h"
+#include "ui/dialogue_tables.h"
 
 namespace kaveld::app {
 namespace {
@@ -32,6 +31,7 @@ using kaveld::testing::read_file;
 using kaveld::testing::run_kaveld;
 using kaveld::testing::ScratchDir;
 using platform::Value;
+using tag_list = std::vector<std::pair<std::string, std::string>>;
 
 // Whether `text` is `pattern`, where "..." in the pattern stands for any text.
 bool matches(std::string_view text, std::string_view pattern) {
@@ -118,9 +118,12 @@ class BatchCommands : public ::testing::Test {
          Value::of_text("", platform::ValueType::memo)},
         {Value::of_text("C001"), Value::of_text("ADAMS"),
          Value::of_text("Pays on time", platform::ValueType::memo)}};
-    table(runtime, "CUST.DBF", fields, records, true);
-    table(runtime, "NOTAG.DBF", fields, records, false);
-    table(runtime, "FRESH.DBF", fields, records, false);
+    for (const char* name : {"CUST.DBF", "NOTAG.DBF", "FRESH.DBF"}) {
+      const bool tagged = std::string_view(name) == "CUST.DBF";
+      ui::testing::make_table(runtime, (dir / name).string(), fields, records,
+                              tagged ? tag_list{{"CUSTNO", "CUSTNO"}} : tag_list{});
+      runtime.areas().close_all();
+    }
     engine::ReportState s;
     s.db_count = 1;
     s.mtitle1 = "CUSTOMERS";
@@ -139,21 +142,6 @@ class BatchCommands : public ::testing::Test {
   void TearDown() override {
     ::unsetenv("KAVELD_LPT1");
     ::unsetenv("XDG_CONFIG_HOME");
-  }
-
-  void table(platform::Runtime& runtime, const std::string& name,
-             const std::vector<platform::FieldDesc>& fields,
-             const std::vector<std::vector<Value>>& records, bool tagged) {
-    const std::string path = (dir / name).string();
-    ASSERT_TRUE(platform::create_table(path, fields).ok);
-    std::string message;
-    runtime.areas().select(1);
-    ASSERT_TRUE(runtime.areas().use(path, false, "", 0, false, &message)) << message;
-    for (const auto& record : records) runtime.areas().current().table->append(record);
-    if (tagged) {
-      ASSERT_TRUE(platform::dbcreatein(runtime.expr(), 1, "CUSTNO", "CUSTNO").ok());
-    }
-    runtime.areas().close(1);
   }
 
   ScratchDir dir;
