@@ -113,7 +113,8 @@ const CommandSpec& command_spec(std::string_view name) {
 }
 
 void print_usage(std::ostream& s) {
-  s << "usage: kaveld [--dir DIR] [--keys SCRIPT [--dump FILE]] [--blink=MODE] [COMMAND ...]\n"
+  s << "usage: kaveld [--dir DIR] [--keys SCRIPT [--dump FILE]] [--blink=MODE]\n"
+       "       kaveld [--dir DIR] COMMAND [ARGUMENTS]\n"
        "       kaveld --help | --version\n"
        "Without a command the report writer runs, in DIR or the current directory.\n"
        "commands (kaveld COMMAND --help for the arguments of one):\n";
@@ -125,7 +126,7 @@ void print_usage(std::ostream& s) {
   s << "options before the command:\n"
        "  --dir DIR      work in the directory DIR\n"
        "  --keys SCRIPT  run a screen program headless, typing the key script SCRIPT\n"
-       "  --dump FILE    with --keys: write the screen dumps to FILE (else to standard output)\n"
+       "  --dump FILE    with --keys: the screen dumps to FILE, not to standard output\n"
        "  --blink=MODE   on the terminal, blinking text: terminal (its own blink), soft\n"
        "                 (redrawn by kaveld) or off (a bright background)\n"
        "  --help         this text\n"

@@ -265,6 +265,13 @@ TEST_F(BatchCommands, CommandLinesTheirOutputsAndStatuses) {
     EXPECT_EQ(status, row.status) << err;
     EXPECT_TRUE(matches(out, row.out)) << ::testing::PrintToString(out);
     EXPECT_TRUE(matches(err, row.err)) << ::testing::PrintToString(err);
+    // A usage reads on an 80-column terminal without a wrapped line.
+    if (std::string_view(row.line).find("--help") != std::string_view::npos) {
+      std::size_t at = 0;
+      for (std::size_t end; (end = out.find('\n', at)) != std::string::npos; at = end + 1)
+        EXPECT_LT(end - at, 80u) << out.substr(at, end - at);
+      EXPECT_EQ(at, out.size()) << "the usage does not end with a line end";
+    }
   }
   // No file was written for a port refused, and the one for PRN went to LPT1's target.
   EXPECT_FALSE(fs::exists(dir / "LPT9"));
