@@ -1,0 +1,107 @@
+#include "printers/prsetup.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/printer_models.h"
+#include "engine/report_state.h"
+#include "engine/screen_frame.h"
+#include "platform/screen/keys.h"
+#include "printers/laserutil.h"
+#include "ui/p_ready.h"
+
+namespace kaveld::printers {
+
+namespace {
+
+namespace keys = platform::keys;
+using platform::AchoiceAnswer;
+using platform::AchoiceMode;
+
+constexpr int printer_top = 10, printer_left = 27;
+constexpr int laser_top = 7, laser_left = 25;
+constexpr int question_row = 11, question_col = 27;
+
+// CLEAR SCREEN in W/N, pending form fields dropped, the status line off.
+void clear_setup_screen(PrinterContext& c) {
+  c.runtime.read_state().scoreboard = false;
+  c.console().setcolor(engine::plain_color);
+  engine::clear_screen(c.runtime);
+}
+
+}  // namespace
+
+void paint_setup_frame(PrinterContext& c, std::string_view name, std::string_view hint) {
+  platform::Console& console = c.console();
+  const std::string bar(platform::Screen::cols, ' ');
+  engine::say(console, 0, 0, engine::center(c.plogo, 79), c.c_logo);
+  engine::say(console, 1, 0, bar, c.c_base);
+  engine::say(console, 1, 0, engine::center(name, 79), c.c_base);
+  engine::say(console, 24, 0, bar, c.c_base);
+  engine::say(console, 24, 0, engine::center(hint, 79), c.c_base);
+}
+
+AchoiceAnswer printrules(PrinterContext& c, int top, int left, AchoiceMode mode) {
+  platform::Console& console = c.console();
+  const std::string color = console.setcolor();
+  if (!ui::p_ready(c.toolkit, c.thedevice)) {
+    engine::say(console, top - 2, left, printer_error, c.c_blink);
+    console.setcolor(color);
+    return AchoiceAnswer::abort;
+  }
+  console.devpos(top - 2, left);
+  console.devout(std::string(24, ' '));
+  console.setcolor(color);
+  console.setcursor(false);
+  // Only a key the list handed over decides; the other calls come before it waits.
+  if (mode != AchoiceMode::exception) return AchoiceAnswer::go_on;
+  const int key = c.keyboard().lastkey();
+  if (key == keys::escape) return AchoiceAnswer::abort;
+  if (key == keys::enter) return AchoiceAnswer::select;
+  return AchoiceAnswer::go_on;
+}
+
+void printer(PrinterContext& c, int top, int left) {
+  platform::Console& console = c.console();
+  const int right = left + 25;
+  const int bottom = top + static_cast<int>(engine::printer_models.size());
+  c.prtname = engine::default_printer_name;
+
+  console.setcolor(c.c_base);
+  const std::string outer = c.toolkit.makebox(top - 5, left - 4, bottom + 3, right + 4, c.c_back);
+  console.setcolor(c.c_base);
+  console.scroll(top - 4, left - 2, bottom, right + 2);
+  console.dispbox(top - 4, left - 2, bottom + 1, right + 2, platform::frame_single);
+  c.toolkit.boxshadow(top - 3, left - 1, bottom + 1, right + 2);
+  console.devpos(top - 3, left + 1);
+  console.devout("   PRINTER SELECTIONS   ");
+
+  c.keyboard().clear();
+  c.keyboard().stuff(" ");
+  std::vector<std::string> entries;
+  for (const engine::PrinterModel& model : engine::printer_models)
+    entries.emplace_back(model.entry);
+  const int choice = platform::achoice(
+      console, top, left, bottom, right - 1, entries, {},
+      [&](AchoiceMode mode, int, int) { return printrules(c, top, left, mode); }, 1, -1, "PRINTER");
+  if (c.keyboard().lastkey() != keys::escape && choice > 0)
+    c.prtname = engine::printer_models[static_cast<std::size_t>(choice - 1)].name;
+  c.toolkit.unbox(outer);
+}
+
+void prsetup(PrinterContext& c) {
+  clear_setup_screen(c);
+  paint_setup_frame(c, printer_selection_name, printer_selection_hint);
+  c.console().setcolor(c.c_base);
+  printer(c, printer_top, printer_left);
+  clear_setup_screen(c);
+  if (c.toolkit.messny(laser_question, question_row, question_col) &&
+      c.keyboard().lastkey() != keys::escape) {
+    paint_setup_frame(c, laser_setup_name, laser_setup_hint);
+    laserutil(c, laser_top, laser_left);
+  } else {
+    clear_setup_screen(c);
+  }
+}
+
+}  // namespace kaveld::printers
