@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/relations.h"
 #include "engine/report_run.h"
 #include "platform/screen/backend.h"
 #include "printers/printer_context.h"
@@ -50,6 +51,25 @@ class PrinterSetup {
     } catch (const platform::ScriptEnded&) {
       return false;
     }
+  }
+  // A one-page report of a small table printed on LPT1 for the printer chosen.
+  void print_report(bool compress) {
+    using engine::testing::number;
+    using engine::testing::text;
+    run.table(1, "ITEMS.DBF", {{"NAME", 'C', 6, 0}, {"QTY", 'N', 3, 0}},
+              {{text("BOLT"), number(3)}, {text("NUT"), number(4)}});
+    engine::ReportState& state = run.state;
+    state.rtype = "S1";
+    state.db_count = 1;
+    state.mtitle1 = "ITEMS";
+    state.prtname = prtname;
+    state.compress = compress;
+    engine::testing::ReportRun::columns(state.fldnam_01, state.fldesc_01,
+                                        {{"NAME", "NAME"}, {"QTY", "Q"}});
+    engine::route_to_printer(run.runtime(), state, "LPT1");
+    engine::get_finfo(run.runtime(), state);
+    engine::run_report(run.runtime(), run.toolkit(), state);
+    engine::restore_output(run.runtime());
   }
   const platform::Screen& screen() { return run.runtime().screen(); }
   std::string row(int r) { return screen().row_text(r); }

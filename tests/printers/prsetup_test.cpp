@@ -8,39 +8,21 @@
 
 #include <string>
 
-#include "engine/relations.h"
 #include "printers/printer_setup.h"
 #include "printers/prnport.h"
 
 namespace kaveld::printers {
 namespace {
 
-using engine::testing::number;
-using engine::testing::text;
 using testing::PrinterSetup;
 
 void list(PrinterContext& c) {
   printer(c, 10, 27);
 }
 
-// A one-page report printed on LPT1 after the dialogue ran; the bytes before the page's
-// first header line (the date it starts with).
+// The bytes a printed report starts with, before its first header line (the date).
 std::string printed_start(PrinterSetup& s, bool compress) {
-  engine::testing::ReportRun& run = s.run;
-  run.table(1, "ITEMS.DBF", {{"NAME", 'C', 6, 0}, {"QTY", 'N', 3, 0}},
-            {{text("BOLT"), number(3)}, {text("NUT"), number(4)}});
-  engine::ReportState& state = run.state;
-  state.rtype = "S1";
-  state.db_count = 1;
-  state.mtitle1 = "ITEMS";
-  state.prtname = s.prtname;
-  state.compress = compress;
-  engine::testing::ReportRun::columns(state.fldnam_01, state.fldesc_01,
-                                      {{"NAME", "NAME"}, {"QTY", "Q"}});
-  engine::route_to_printer(run.runtime(), state, "LPT1");
-  engine::get_finfo(run.runtime(), state);
-  engine::run_report(run.runtime(), run.toolkit(), state);
-  engine::restore_output(run.runtime());
+  s.print_report(compress);
   const std::string bytes = s.printed();
   return bytes.substr(0, bytes.find("03/15/26"));
 }

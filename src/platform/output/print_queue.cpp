@@ -15,6 +15,9 @@ using Clock = std::chrono::steady_clock;
 // A job is streamed with waits of up to this long each: a server that takes nothing for
 // so long has stopped, and the report says so rather than hanging.
 constexpr double job_wait_seconds = 30;
+// libcups's own wait for a server's "continue", and the shortest wait given to an answer.
+constexpr double continue_wait = 1.0;
+constexpr double min_wait = 0.05;
 
 // Asked for a password, libcups would prompt on the terminal under the screen: the
 // program never logs in to a print server, so a server that wants it refuses the job.
@@ -99,8 +102,11 @@ QueueState queue_state(const std::string& queue, std::chrono::milliseconds limit
     state.reason = "the print server " + server + " cannot be reached (" + last_error() + ")";
     return state;
   }
-  const double left = std::chrono::duration<double>(limit - (Clock::now() - start)).count();
-  httpSetTimeout(link.http, left > 0.001 ? left : 0.001, Deadline::give_up, &link.deadline);
+  // Before it sends a request's body libcups waits up to a second of its own for the
+  // server's "continue"; what is left after it is the limit for the answer.
+  const double left =
+      std::chrono::duration<double>(limit - (Clock::now() - start)).count() - continue_wait;
+  httpSetTimeout(link.http, left > min_wait ? left : min_wait, Deadline::give_up, &link.deadline);
 
   char uri[HTTP_MAX_URI];
   httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),

@@ -1,0 +1,70 @@
+// A print server of the test's own: cupsd in the foreground with its configuration, spool,
+// logs and socket in a scratch folder, started by the test and stopped with it; and a
+// socket:// listener on the loopback address that a raw queue prints to, keeping every
+// byte it is sent. Clients of the process find the server through CUPS_SERVER.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kaveld::printers::testing {
+
+// Accepts connections one after another and keeps what they send, until it is destroyed.
+class ByteListener {
+ public:
+  ByteListener();
+  ~ByteListener();
+  ByteListener(const ByteListener&) = delete;
+  ByteListener& operator=(const ByteListener&) = delete;
+
+  int port() const { return port_; }
+  // The bytes received so far.
+  std::string received() const;
+  // Waits (at most `limit`) until `count` connections have ended; the bytes then.
+  std::string wait_for_jobs(int count, std::chrono::seconds limit = std::chrono::seconds(20));
+
+ private:
+  void serve();
+  int fd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  mutable std::mutex mutex_;
+  std::string bytes_;
+  int jobs_ = 0;
+  std::thread thread_;
+};
+
+class PrivateCupsd {
+ public:
+  // Starts the server; `problem()` says why when it did not start.
+  PrivateCupsd();
+  ~PrivateCupsd();
+  PrivateCupsd(const PrivateCupsd&) = delete;
+  PrivateCupsd& operator=(const PrivateCupsd&) = delete;
+
+  // Empty when the server runs.
+  const std::string& problem() const { return problem_; }
+  // Why the machine cannot run one (no cupsd, not root); empty when it can.
+  static std::string unavailable();
+
+  // Runs one of the client programs (lpadmin, cupsdisable, ...) against the server; its
+  // exit status, with what it said in `said`.
+  int client(const std::vector<std::string>& argv, std::string* said = nullptr) const;
+  // Adds the raw queue `name` printing to socket://127.0.0.1:port, enabled and accepting.
+  bool add_raw_queue(const std::string& name, int port) const;
+
+ private:
+  std::filesystem::path dir_;
+  std::string socket_;
+  int pid_ = -1;
+  std::string problem_;
+};
+
+}  // namespace kaveld::printers::testing
