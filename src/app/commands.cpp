@@ -20,6 +20,7 @@ const Command commands[] = {
     {"tags", cmd_tags, "kaveld tags TABLE"},
     {"index", cmd_index, "kaveld index TABLE TAG KEY [--for CONDITION]"},
     {"run", cmd_run, "kaveld run NAME.RPC [--output FILE | --printer PORT]"},
+    {"printers", cmd_printers, "kaveld printers"},
 };
 
 const std::vector<ScreenCommand> screen_commands = {
