@@ -10,15 +10,15 @@
 #include "platform/output/port_status.h"
 #include "printers/laserutil.h"
 #include "printers/printer_setup.h"
-#include "printers/private_cupsd.h"
 #include "printers/prsetup.h"
+#include "support/private_cupsd.h"
 
 namespace kaveld::printers {
 namespace {
 
-using testing::ByteListener;
+using kaveld::testing::ByteListener;
+using kaveld::testing::PrivateCupsd;
 using testing::PrinterSetup;
-using testing::PrivateCupsd;
 
 constexpr const char* queue = "kaveld_raw";
 
@@ -28,7 +28,8 @@ class CupsQueue : public ::testing::Test {
     if (const std::string why = PrivateCupsd::unavailable(); !why.empty()) GTEST_SKIP() << why;
     cupsd_ = std::make_unique<PrivateCupsd>();
     ASSERT_EQ(cupsd_->problem(), "");
-    ASSERT_TRUE(cupsd_->add_raw_queue(queue, printer_.port()));
+    ASSERT_NE(printer_.port(), 0);
+    ASSERT_EQ(cupsd_->add_raw_queue(queue, printer_.port()), "");
   }
   void TearDown() override { cupsd_.reset(); }
 

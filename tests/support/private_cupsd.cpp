@@ -1,4 +1,4 @@
-#include "printers/private_cupsd.h"
+#include "support/private_cupsd.h"
 
 #include <arpa/inet.h>
 #include <cups/cups.h>
@@ -18,7 +18,7 @@
 
 extern char** environ;
 
-namespace kaveld::printers::testing {
+namespace kaveld::testing {
 
 namespace {
 
@@ -66,7 +66,7 @@ bool socket_answers(const std::string& path) {
 
 }  // namespace
 
-ByteListener::ByteListener() {
+ByteListener::ByteListener(bool keep) : keep_(keep) {
   fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   const int yes = 1;
   ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
@@ -74,10 +74,9 @@ ByteListener::ByteListener() {
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t len = sizeof addr;
-  if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(fd_, 4) != 0 ||
-      ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-    ADD_FAILURE() << "the listener has no socket";
-  port_ = ntohs(addr.sin_port);
+  if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), len) == 0 &&
+      ::listen(fd_, 4) == 0 && ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+    port_ = ntohs(addr.sin_port);
   thread_ = std::thread([this] { serve(); });
 }
 
@@ -103,7 +102,8 @@ void ByteListener::serve() {
       const ssize_t n = ::read(conn, buf, sizeof buf);
       if (n <= 0) break;
       const std::lock_guard<std::mutex> lock(mutex_);
-      bytes_.append(buf, static_cast<std::size_t>(n));
+      count_ += static_cast<std::size_t>(n);
+      if (keep_) bytes_.append(buf, static_cast<std::size_t>(n));
     }
     ::close(conn);
     const std::lock_guard<std::mutex> lock(mutex_);
@@ -116,6 +116,11 @@ std::string ByteListener::received() const {
   return bytes_;
 }
 
+std::size_t ByteListener::count() const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return count_;
+}
+
 std::string ByteListener::wait_for_jobs(int count, std::chrono::seconds limit) {
   const auto end = Clock::now() + limit;
   while (Clock::now() < end) {
@@ -125,7 +130,6 @@ std::string ByteListener::wait_for_jobs(int count, std::chrono::seconds limit) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  ADD_FAILURE() << "the queue printed " << jobs_ << " jobs, not " << count;
   return received();
 }
 
@@ -206,12 +210,12 @@ int PrivateCupsd::client(const std::vector<std::string>& argv, std::string* said
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-bool PrivateCupsd::add_raw_queue(const std::string& name, int port) const {
+std::string PrivateCupsd::add_raw_queue(const std::string& name, int port) const {
   std::string said;
   const int status = client(
       {"lpadmin", "-p", name, "-E", "-v", "socket://127.0.0.1:" + std::to_string(port)}, &said);
-  EXPECT_EQ(status, 0) << said;
-  return status == 0;
+  if (status == 0) return {};
+  return "lpadmin ended with status " + std::to_string(status) + ": " + said;
 }
 
-}  // namespace kaveld::printers::testing
+}  // namespace kaveld::testing

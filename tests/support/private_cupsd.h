@@ -1,10 +1,9 @@
-// A print server of the test's own: cupsd in the foreground with its configuration, spool,
-// logs and socket in a scratch folder, started by the test and stopped with it; and a
-// socket:// listener on the loopback address that a raw queue prints to, keeping every
-// byte it is sent. Clients of the process find the server through CUPS_SERVER.
+// A print server of the test's (or benchmark's) own: cupsd in the foreground with its
+// configuration, spool, logs and socket in a scratch folder, started and stopped with the
+// object; and a socket:// listener on the loopback address that a raw queue prints to,
+// keeping every byte it is sent (or only counting them). Clients of the process find the
+// server through CUPS_SERVER.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
@@ -14,29 +13,35 @@
 #include <thread>
 #include <vector>
 
-namespace kaveld::printers::testing {
+namespace kaveld::testing {
 
 // Accepts connections one after another and keeps what they send, until it is destroyed.
 class ByteListener {
  public:
-  ByteListener();
+  // `keep` false: the bytes are counted, not kept.
+  explicit ByteListener(bool keep = true);
   ~ByteListener();
   ByteListener(const ByteListener&) = delete;
   ByteListener& operator=(const ByteListener&) = delete;
 
+  // The port; 0 when no socket could be had.
   int port() const { return port_; }
-  // The bytes received so far.
+  // The bytes received so far, and how many.
   std::string received() const;
-  // Waits (at most `limit`) until `count` connections have ended; the bytes then.
+  std::size_t count() const;
+  // Waits (at most `limit`) until `count` connections have ended; the bytes then (those
+  // that came when fewer did).
   std::string wait_for_jobs(int count, std::chrono::seconds limit = std::chrono::seconds(20));
 
  private:
   void serve();
   int fd_ = -1;
   int port_ = 0;
+  bool keep_ = true;
   std::atomic<bool> stop_{false};
   mutable std::mutex mutex_;
   std::string bytes_;
+  std::size_t count_ = 0;
   int jobs_ = 0;
   std::thread thread_;
 };
@@ -57,8 +62,9 @@ class PrivateCupsd {
   // Runs one of the client programs (lpadmin, cupsdisable, ...) against the server; its
   // exit status, with what it said in `said`.
   int client(const std::vector<std::string>& argv, std::string* said = nullptr) const;
-  // Adds the raw queue `name` printing to socket://127.0.0.1:port, enabled and accepting.
-  bool add_raw_queue(const std::string& name, int port) const;
+  // Adds the raw queue `name` printing to socket://127.0.0.1:port, enabled and accepting;
+  // what lpadmin said when it failed, empty when it worked.
+  std::string add_raw_queue(const std::string& name, int port) const;
 
  private:
   std::filesystem::path dir_;
@@ -67,4 +73,4 @@ class PrivateCupsd {
   std::string problem_;
 };
 
-}  // namespace kaveld::printers::testing
+}  // namespace kaveld::testing
