@@ -1,6 +1,7 @@
 // What the printer set-up dialogues are handed: the runtime context, the screen toolkit,
 // the screen frame's texts and colours, and the report-state values they read and set.
-// The caller (the main menu) owns the values; the context only refers to them.
+// The caller (the main menu) owns those values; the context only refers to them. The
+// laser set-up's own flag lives here, for the length of the set-up.
 #pragma once
 
 #include <string>
@@ -24,7 +25,7 @@ struct PrinterContext {
 
   std::string& thedevice;  // the port: "LPT1", "LPT2" or "COM1"
   std::string& prtname;    // the printer model's name
-  bool& getout;            // the laser set-up was left after a printer error
+  bool getout = false;     // the laser set-up was left after a printer error
 
   platform::Console& console() { return runtime.console(); }
   platform::Keyboard& keyboard() { return runtime.keyboard(); }

@@ -81,7 +81,7 @@ TEST(LaserUtil, EveryEntrySendsItsCommandAtOnce) {
     left.prtname = c.printer;
     EXPECT_TRUE(left.until_done(laser));
     EXPECT_EQ(left.printed(), c.sent);
-    EXPECT_FALSE(left.getout);
+    EXPECT_FALSE(left.context.getout);
   }
 }
 
@@ -91,7 +91,7 @@ TEST(LaserUtil, EscapeSendsNothing) {
     PrinterSetup s(script);
     EXPECT_TRUE(s.until_done(laser));
     EXPECT_EQ(s.printed(), "(none)");
-    EXPECT_FALSE(s.getout);
+    EXPECT_FALSE(s.context.getout);
   }
 }
 
@@ -167,7 +167,7 @@ TEST(LaserUtil, APrinterNotReadyEndsTheMenuWithNothingSent) {
   PrinterSetup s("{DOWN}{ENTER}");
   PrinterSetup::set_port("KAVELD_LPT1", "file:" + (s.run.dir() / "gone" / "x.prn").string());
   EXPECT_TRUE(s.until_done(laser));
-  EXPECT_TRUE(s.getout);
+  EXPECT_TRUE(s.context.getout);
   EXPECT_EQ(s.text_at(5, 27, 24), "      Printer Error     ");
   EXPECT_EQ(s.screen().cell(5, 27).attr, 0x84);
   EXPECT_FALSE(std::filesystem::exists(s.run.dir() / "gone"));

@@ -86,9 +86,8 @@ class PrinterSetup {
   std::string c_blink = "R*/N";
   std::string thedevice = "LPT1";
   std::string prtname = "IBM/Epson & Emulators";
-  bool getout = false;
-  PrinterContext context{run.runtime(), run.toolkit(), plogo,     c_logo,  c_base, c_back,
-                         c_laser,       c_blink,       thedevice, prtname, getout};
+  PrinterContext context{run.runtime(), run.toolkit(), plogo,   c_logo,    c_base,
+                         c_back,        c_laser,       c_blink, thedevice, prtname};
 };
 
 }  // namespace kaveld::printers::testing
