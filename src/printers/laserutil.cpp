@@ -77,16 +77,10 @@ bool send(PrinterContext& c, std::string_view command) {
 AchoiceAnswer laserrule(PrinterContext& c, int top, int left, LaserPosition& at, AchoiceMode mode,
                         int element, int row) {
   platform::Console& console = c.console();
-  const std::string color = console.setcolor();
-  if (!ui::p_ready(c.toolkit, c.thedevice)) {
-    engine::say(console, top - 2, left + 2, printer_error, c.c_blink);
-    console.setcolor(color);
+  if (!rules_printer_ready(c, {top - 2, left + 2, top - 1, left, 29})) {
     c.getout = true;
     return AchoiceAnswer::abort;
   }
-  console.devpos(top - 1, left);
-  console.devout(std::string(29, ' '));
-  console.setcolor(color);
   at.nelement = element;
   at.nrelative = row;
   console.setcursor(false);

@@ -41,18 +41,23 @@ void paint_setup_frame(PrinterContext& c, std::string_view name, std::string_vie
   engine::say(console, 24, 0, engine::center(hint, 79), c.c_base);
 }
 
-AchoiceAnswer printrules(PrinterContext& c, int top, int left, AchoiceMode mode) {
+bool rules_printer_ready(PrinterContext& c, const ErrorPlace& place) {
   platform::Console& console = c.console();
   const std::string color = console.setcolor();
-  if (!ui::p_ready(c.toolkit, c.thedevice)) {
-    engine::say(console, top - 2, left, printer_error, c.c_blink);
-    console.setcolor(color);
-    return AchoiceAnswer::abort;
+  const bool ready = ui::p_ready(c.toolkit, c.thedevice);
+  if (ready) {
+    console.devpos(place.blank_row, place.blank_col);
+    console.devout(std::string(static_cast<std::size_t>(place.blank_width), ' '));
+  } else {
+    engine::say(console, place.error_row, place.error_col, printer_error, c.c_blink);
   }
-  console.devpos(top - 2, left);
-  console.devout(std::string(24, ' '));
   console.setcolor(color);
-  console.setcursor(false);
+  return ready;
+}
+
+AchoiceAnswer printrules(PrinterContext& c, int top, int left, AchoiceMode mode) {
+  if (!rules_printer_ready(c, {top - 2, left, top - 2, left, 24})) return AchoiceAnswer::abort;
+  c.console().setcursor(false);
   // Only a key the list handed over decides; the other calls come before it waits.
   if (mode != AchoiceMode::exception) return AchoiceAnswer::go_on;
   const int key = c.keyboard().lastkey();

@@ -43,6 +43,15 @@ void printer(PrinterContext& context, int top, int left);
 platform::AchoiceAnswer printrules(PrinterContext& context, int top, int left,
                                    platform::AchoiceMode mode);
 
+// Where a list's rules show "Printer Error" and what they blank while the printer is ready.
+struct ErrorPlace {
+  int error_row, error_col;
+  int blank_row, blank_col, blank_width;
+};
+// The printer test both lists' rules start with: P_READY on thedevice; not ready,
+// "Printer Error" in c_blink; ready, the place blanked. The colour setting is kept.
+bool rules_printer_ready(PrinterContext& context, const ErrorPlace& place);
+
 // Rows 0, 1 and 24 of the set-up screens: the title in c_logo, the screen's name and the
 // key hint centred on bars of c_base.
 void paint_setup_frame(PrinterContext& context, std::string_view name, std::string_view hint);
