@@ -1,5 +1,5 @@
-// The printer set-up as the main menu runs it: the report state's printer values handed to
-// the printer dialogues.
+// The printer set-up as the main menu runs it: the session's printer and port and the
+// screen frame handed to the printer dialogues.
 #include "app/app_context.h"
 #include "printers/prnport.h"
 #include "printers/prsetup.h"
@@ -9,9 +9,7 @@ namespace kaveld::app {
 namespace {
 
 printers::PrinterContext printer_context(AppContext& c) {
-  ReportState& s = c.state;
-  return {c.runtime, c.toolkit, s.plogo,     s.c_logo,  s.c_base, s.c_back,
-          s.c_laser, s.c_blink, s.thedevice, s.prtname, s.getout};
+  return {c.runtime, c.toolkit, c.frame(), c.control.thedevice, c.control.prtname};
 }
 
 }  // namespace

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/screen_frame.h"
 #include "platform/output/output_error.h"
 #include "platform/screen/forms.h"
 #include "platform/screen/keys.h"
 #include "printers/laser_commands.h"
 #include "printers/prsetup.h"
 #include "ui/p_ready.h"
+#include "ui/screen_frame.h"
 
 namespace kaveld::printers {
 
@@ -48,9 +48,9 @@ std::optional<int> ask_copies(PrinterContext& c) {
       platform::get_field(copies_row, copies_col + 18, copies, "99", "NCOPIES")};
   platform::readmodal(console, c.runtime.settings(), c.runtime.read_state(), gets, "LASERUTIL");
   const bool escaped = c.keyboard().lastkey() == keys::escape;
-  console.setcolor(engine::plain_color);
+  console.setcolor(ui::plain_color);
   console.scroll(22, 0, 24, platform::Screen::max_col);
-  console.setcolor(c.c_laser);
+  console.setcolor(c.frame.c_laser);
   console.restscreen(22, 0, 24, platform::Screen::max_col, rows);
   if (escaped) return std::nullopt;
   return copies;
@@ -103,7 +103,7 @@ void laserutil(PrinterContext& c, int top, int left) {
   const int last_row = platform::Screen::max_row;
   const int bottom = entries >= last_row - top ? last_row - 5 : top + entries + 1;
 
-  console.setcolor(c.c_laser);
+  console.setcolor(c.frame.c_laser);
   console.scroll(top - 4, left - 2, bottom, right + 2);
   console.dispbox(top - 4, left - 2, bottom + 1, right + 2, platform::frame_single);
   c.toolkit.boxshadow(top - 3, left - 1, bottom + 1, right + 2);
@@ -123,7 +123,7 @@ void laserutil(PrinterContext& c, int top, int left) {
         },
         at.nelement, at.nrelative, "LASERUTIL");
     if (c.keyboard().lastkey() == keys::escape || c.getout || choice == 0) break;
-    console.setcolor(c.c_laser);
+    console.setcolor(c.frame.c_laser);
     output.set_console(false);
     std::string command(laser_entries()[static_cast<std::size_t>(choice - 1)].command);
     if (choice == laser_twelve_pitch) command = twelve_pitch_command(c.prtname);

@@ -1,8 +1,8 @@
 #include "printers/prnport.h"
 
-#include "engine/screen_frame.h"
 #include "platform/output/port_settings.h"
 #include "platform/screen/menu.h"
+#include "ui/screen_frame.h"
 
 namespace kaveld::printers {
 
@@ -38,7 +38,7 @@ void report_setting_problem(PrinterContext& c, const std::string& port) {
 
 std::string prnport(PrinterContext& c) {
   platform::Console& console = c.console();
-  console.setcolor(engine::plain_color);
+  console.setcolor(ui::plain_color);
   console.scroll(2, 0, 22, platform::Screen::max_col);
   console.devpos(2, 0);
   const std::string box =

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "engine/printer_models.h"
-#include "engine/report_state.h"
-#include "engine/screen_frame.h"
+#include "engine/report_control.h"
 #include "platform/screen/keys.h"
 #include "printers/laserutil.h"
 #include "ui/p_ready.h"
+#include "ui/screen_frame.h"
 
 namespace kaveld::printers {
 
@@ -25,8 +25,8 @@ constexpr int question_row = 11, question_col = 27;
 // CLEAR SCREEN in W/N, pending form fields dropped, the status line off.
 void clear_setup_screen(PrinterContext& c) {
   c.runtime.read_state().scoreboard = false;
-  c.console().setcolor(engine::plain_color);
-  engine::clear_screen(c.runtime);
+  c.console().setcolor(ui::plain_color);
+  ui::clear_screen(c.runtime);
 }
 
 }  // namespace
@@ -34,11 +34,11 @@ void clear_setup_screen(PrinterContext& c) {
 void paint_setup_frame(PrinterContext& c, std::string_view name, std::string_view hint) {
   platform::Console& console = c.console();
   const std::string bar(platform::Screen::cols, ' ');
-  engine::say(console, 0, 0, engine::center(c.plogo, 79), c.c_logo);
-  engine::say(console, 1, 0, bar, c.c_base);
-  engine::say(console, 1, 0, engine::center(name, 79), c.c_base);
-  engine::say(console, 24, 0, bar, c.c_base);
-  engine::say(console, 24, 0, engine::center(hint, 79), c.c_base);
+  ui::say(console, 0, 0, ui::center(c.frame.plogo, 79), c.frame.c_logo);
+  ui::say(console, 1, 0, bar, c.frame.c_base);
+  ui::say(console, 1, 0, ui::center(name, 79), c.frame.c_base);
+  ui::say(console, 24, 0, bar, c.frame.c_base);
+  ui::say(console, 24, 0, ui::center(hint, 79), c.frame.c_base);
 }
 
 bool rules_printer_ready(PrinterContext& c, const ErrorPlace& place) {
@@ -49,7 +49,7 @@ bool rules_printer_ready(PrinterContext& c, const ErrorPlace& place) {
     console.devpos(place.blank_row, place.blank_col);
     console.devout(std::string(static_cast<std::size_t>(place.blank_width), ' '));
   } else {
-    engine::say(console, place.error_row, place.error_col, printer_error, c.c_blink);
+    ui::say(console, place.error_row, place.error_col, printer_error, c.frame.c_blink);
   }
   console.setcolor(color);
   return ready;
@@ -72,9 +72,10 @@ void printer(PrinterContext& c, int top, int left) {
   const int bottom = top + static_cast<int>(engine::printer_models.size());
   c.prtname = engine::default_printer_name;
 
-  console.setcolor(c.c_base);
-  const std::string outer = c.toolkit.makebox(top - 5, left - 4, bottom + 3, right + 4, c.c_back);
-  console.setcolor(c.c_base);
+  console.setcolor(c.frame.c_base);
+  const std::string outer =
+      c.toolkit.makebox(top - 5, left - 4, bottom + 3, right + 4, c.frame.c_back);
+  console.setcolor(c.frame.c_base);
   console.scroll(top - 4, left - 2, bottom, right + 2);
   console.dispbox(top - 4, left - 2, bottom + 1, right + 2, platform::frame_single);
   c.toolkit.boxshadow(top - 3, left - 1, bottom + 1, right + 2);
@@ -97,7 +98,7 @@ void printer(PrinterContext& c, int top, int left) {
 void prsetup(PrinterContext& c) {
   clear_setup_screen(c);
   paint_setup_frame(c, printer_selection_name, printer_selection_hint);
-  c.console().setcolor(c.c_base);
+  c.console().setcolor(c.frame.c_base);
   printer(c, printer_top, printer_left);
   clear_setup_screen(c);
   if (c.toolkit.messny(laser_question, question_row, question_col) &&

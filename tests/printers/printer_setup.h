@@ -58,17 +58,17 @@ class PrinterSetup {
     using engine::testing::text;
     run.table(1, "ITEMS.DBF", {{"NAME", 'C', 6, 0}, {"QTY", 'N', 3, 0}},
               {{text("BOLT"), number(3)}, {text("NUT"), number(4)}});
-    engine::ReportState& state = run.state;
-    state.rtype = "S1";
-    state.db_count = 1;
-    state.mtitle1 = "ITEMS";
-    state.prtname = prtname;
-    state.compress = compress;
-    engine::testing::ReportRun::columns(state.fldnam_01, state.fldesc_01,
+    engine::ReportDefinition& def = run.def;
+    def.rtype = "S1";
+    def.db_count = 1;
+    def.mtitle1 = "ITEMS";
+    def.compress = compress;
+    run.control.prtname = prtname;
+    engine::testing::ReportRun::columns(def.fldnam_01, def.fldesc_01,
                                         {{"NAME", "NAME"}, {"QTY", "Q"}});
-    engine::route_to_printer(run.runtime(), state, "LPT1");
-    engine::get_finfo(run.runtime(), state);
-    engine::run_report(run.runtime(), run.toolkit(), state);
+    engine::route_to_printer(run.runtime(), run.state, "LPT1");
+    engine::get_finfo(run.runtime(), def);
+    engine::run_report(run.runtime(), run.toolkit(), run.state);
     engine::restore_output(run.runtime());
   }
   const platform::Screen& screen() { return run.runtime().screen(); }
@@ -78,16 +78,15 @@ class PrinterSetup {
   }
 
   engine::testing::ReportRun run;
-  std::string plogo = "KAVELD REPORTS";
-  std::string c_logo = "W+/N";
-  std::string c_base = "GR+/B,W+/R";
-  std::string c_back = "W/R";
-  std::string c_laser = "W+/B,N/W";
-  std::string c_blink = "R*/N";
+  ui::FrameStyle frame{.plogo = "KAVELD REPORTS",
+                       .c_base = "GR+/B,W+/R",
+                       .c_back = "W/R",
+                       .c_logo = "W+/N",
+                       .c_laser = "W+/B,N/W",
+                       .c_blink = "R*/N"};
   std::string thedevice = "LPT1";
   std::string prtname = "IBM/Epson & Emulators";
-  PrinterContext context{run.runtime(), run.toolkit(), plogo,   c_logo,    c_base,
-                         c_back,        c_laser,       c_blink, thedevice, prtname};
+  PrinterContext context{run.runtime(), run.toolkit(), frame, thedevice, prtname};
 };
 
 }  // namespace kaveld::printers::testing
