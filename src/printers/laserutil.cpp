@@ -1,5 +1,7 @@
 #include "printers/laserutil.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
