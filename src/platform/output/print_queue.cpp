@@ -67,6 +67,29 @@ struct Response {
   ~Response() { ippDelete(ipp); }
 };
 
+// A request for the queue, named as libcups names it in its own requests.
+ipp_t* queue_request(ipp_op_t operation, const std::string& queue) {
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                   "/printers/%s", queue.c_str());
+  ipp_t* request = ippNewRequest(operation);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  return request;
+}
+
+// Create-Job, asked as one request (libcups's own call looks the queue up first, with
+// waits of its own that no time limit reaches); the job's id, 0 when none was made.
+int create_job(http_t* http, const std::string& queue, const std::string& title) {
+  ipp_t* request = queue_request(IPP_OP_CREATE_JOB, queue);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+               cupsUser());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
+  const Response response{cupsDoRequest(http, request, ("/printers/" + queue).c_str())};
+  if (response.ipp == nullptr || cupsLastError() > IPP_STATUS_OK_CONFLICTING) return 0;
+  ipp_attribute_t* id = ippFindAttribute(response.ipp, "job-id", IPP_TAG_INTEGER);
+  return id != nullptr ? ippGetInteger(id, 0) : 0;
+}
+
 }  // namespace
 
 struct QueueJob::Connection : Link {};
@@ -108,11 +131,7 @@ QueueState queue_state(const std::string& queue, std::chrono::milliseconds limit
       std::chrono::duration<double>(limit - (Clock::now() - start)).count() - continue_wait;
   httpSetTimeout(link.http, left > min_wait ? left : min_wait, Deadline::give_up, &link.deadline);
 
-  char uri[HTTP_MAX_URI];
-  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
-                   "/printers/%s", queue.c_str());
-  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  ipp_t* request = queue_request(IPP_OP_GET_PRINTER_ATTRIBUTES, queue);
   static const char* const wanted[] = {"printer-state", "printer-is-accepting-jobs",
                                        "printer-state-message"};
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
@@ -156,10 +175,17 @@ QueueJob::QueueJob(std::string queue, std::string name, const std::string& title
   if (http_->http == nullptr)
     throw OutputError(name_,
                       "the print server " + server + " cannot be reached (" + last_error() + ")");
-  httpSetTimeout(http_->http, job_wait_seconds, Deadline::give_up, &http_->deadline);
-  job_id_ = cupsCreateJob(http_->http, queue_.c_str(), title.c_str(), 0, nullptr);
+  // The job is asked for within the readiness limit: a server that stopped answering since
+  // the port was tested holds the screen no longer than the test would have.
+  httpSetTimeout(http_->http, queue_answer_limit.count() / 1000.0 - continue_wait,
+                 Deadline::give_up, &http_->deadline);
+  job_id_ = create_job(http_->http, queue_, title);
   if (job_id_ == 0)
-    throw OutputError(name_, "the queue " + queue_ + " refused the job (" + last_error() + ")");
+    throw OutputError(name_,
+                      http_->deadline.passed
+                          ? "the print server " + server + " did not answer within 2 s"
+                          : "the queue " + queue_ + " refused the job (" + last_error() + ")");
+  httpSetTimeout(http_->http, job_wait_seconds, Deadline::give_up, &http_->deadline);
   if (cupsStartDocument(http_->http, queue_.c_str(), job_id_, title.c_str(), CUPS_FORMAT_RAW, 1) !=
       HTTP_STATUS_CONTINUE) {
     const std::string problem =

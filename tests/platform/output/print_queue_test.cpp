@@ -102,6 +102,17 @@ TEST_F(PrintQueueTest, AServerThatDoesNotAnswerIsGivenUpAfterTheLimit) {
     EXPECT_GE(took, c.limit - 100ms);
     EXPECT_LT(took, c.limit + 300ms);
   }
+  // A job for it is given up within the same limit, naming the port.
+  set_env("KAVELD_LPT1", "cups:laser");
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    platform::TargetWriter::open(platform::resolve_port("LPT1"));
+    ADD_FAILURE() << "a job on a server that does not answer";
+  } catch (const platform::OutputError& e) {
+    EXPECT_EQ(e.target(), "LPT1 (cups: laser)");
+    EXPECT_EQ(e.problem(), "the print server 127.0.0.1 did not answer within 2 s");
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, platform::queue_answer_limit + 300ms);
 }
 
 TEST(PrinterStatusByte, TheKernelsStatusReadAsTheBiosReportsIt) {
