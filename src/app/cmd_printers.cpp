@@ -53,10 +53,9 @@ std::string status_text(const platform::PortStatus& s) {
 }  // namespace
 
 int cmd_printers(const Args& args, std::ostream& out, std::ostream& err) {
-  if (!args.empty()) {
-    err << "kaveld printers: no arguments expected\nusage: kaveld printers\n";
-    return 2;
-  }
+  ParsedArgs parsed;
+  if (const auto status = parse_arguments(command_spec("printers"), args, parsed, out, err))
+    return *status;
   struct Line {
     std::string port, target, origin, status;
   };

@@ -77,7 +77,7 @@ TEST_F(PrintersCommand, AFaultySettingIsNamedAndTheStatusStaysZero) {
   EXPECT_NE(out.find("LPT1  file:LPT1.PRN"), std::string::npos) << out;
   EXPECT_EQ(run(out, err, {"LPT1"}), 2);
   EXPECT_EQ(out, "");
-  EXPECT_EQ(err, "kaveld printers: no arguments expected\nusage: kaveld printers\n");
+  EXPECT_EQ(err, "kaveld printers: too many arguments\nusage: kaveld printers\n");
 }
 
 }  // namespace
