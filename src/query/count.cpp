@@ -1,0 +1,117 @@
+// Counting the records the query selects, with the progress shown at every match.
+#include <charconv>
+
+#include "platform/expr/expression.h"
+#include "platform/index/area_index.h"
+#include "query/builder.h"
+#include "ui/color_attr.h"
+#include "ui/direct_video.h"
+
+namespace kaveld::query::detail {
+
+RecordOrderFor::RecordOrderFor(platform::WorkAreas& areas, int area)
+    : areas_(areas), area_(area), serial_(areas.area(area).serial()) {
+  areas_.select(area_);
+  order_ = platform::indexord(areas_);
+  platform::dbsetorder(areas_, 0);
+}
+
+RecordOrderFor::~RecordOrderFor() {
+  const platform::WorkArea& a = areas_.area(area_);
+  if (!a.used() || a.serial() != serial_) return;
+  const int selected = areas_.selected();
+  areas_.select(area_);
+  platform::dbsetorder(areas_, order_);
+  areas_.select(selected);
+}
+
+std::string count_text(std::uint64_t n) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  const std::size_t length = static_cast<std::size_t>(end - digits);
+  std::string out(length < 10 ? 10 - length : 0, ' ');
+  out.append(digits, length);
+  return out;
+}
+
+namespace {
+
+// Q_CTL_: the record number and the count so far, written straight into the screen in
+// the window's colour. The texts are made in place: a count over a million records
+// writes them hundreds of thousands of times.
+class Progress {
+ public:
+  Progress(platform::Screen& screen, int attr) : screen_(screen), attr_(attr) {}
+  void show(std::uint32_t recno, std::uint64_t count) {
+    put(6, recno, " records counted");
+    put(7, count, " matches found  ");
+  }
+
+ private:
+  void put(int row, std::uint64_t n, std::string_view tail) {
+    char line[48];
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    const std::size_t length = static_cast<std::size_t>(end - digits);
+    const std::size_t pad = length < 10 ? 10 - length : 0;
+    std::fill(line, line + pad, ' ');
+    std::copy(digits, end, line + pad);
+    std::copy(tail.begin(), tail.end(), line + pad + length);
+    ui::prnt(screen_, row, 35, std::string_view(line, pad + length + tail.size()), attr_);
+  }
+  platform::Screen& screen_;
+  int attr_;
+};
+
+}  // namespace
+
+void Builder::count() {
+  platform::Console& c = console();
+  ui::Toolkit& toolkit = context_.toolkit;
+  RecordOrderFor natural(areas(), area_number_);
+  area().go_top();
+  const std::string box = toolkit.makebox(5, 20, 9, 70, settings().c_popcol);
+  c.devpos(5, 22);
+  c.devout("[Count matches for Query:]");
+  c.devpos(6, 22);
+  c.devout("Counting  ");
+
+  std::uint64_t matches = 0;
+  bool failed = false;
+  try {
+    std::string error;
+    auto condition = platform::CompiledExpr::compile(query_, runtime().expr(), &error);
+    if (!condition) throw platform::EvalError(query_, error);
+    Progress progress(c.screen(), ui::standard(c.colors()));
+    platform::WorkArea& a = area();
+    while (!a.eof) {
+      const platform::Value& v = condition->evaluate();
+      if (v.type != platform::ValueType::logical)
+        throw platform::EvalError(query_, "the condition is not a logical value");
+      if (v.logical) progress.show(a.recno, ++matches);
+      a.skip();
+    }
+  } catch (const platform::EvalError& e) {
+    failed = true;
+    show_eval_error(e);
+  }
+  if (!failed) {
+    c.devpos(7, 35);
+    c.devout(count_text(matches) + " matches found  ");
+    c.devpos(8, 22);
+    c.devout("Press a key");
+    c.keyboard().inkey_wait();
+  }
+  toolkit.unbox(box);
+  area();
+}
+
+void Builder::show_eval_error(const std::exception& error) {
+  const auto* e = dynamic_cast<const platform::EvalError*>(&error);
+  const std::string reason = e ? e->reason() : std::string(error.what());
+  std::string where = "The query fails on record " + std::to_string(area().recno);
+  context_.toolkit.msg(where, reason.substr(0, 70));
+  area();
+}
+
+}  // namespace kaveld::query::detail
