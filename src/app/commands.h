@@ -20,6 +20,7 @@ int cmd_eval(const Args& args, std::ostream& out, std::ostream& err);
 int cmd_tags(const Args& args, std::ostream& out, std::ostream& err);
 int cmd_index(const Args& args, std::ostream& out, std::ostream& err);
 int cmd_run(const Args& args, std::ostream& out, std::ostream& err);
+int cmd_count(const Args& args, std::ostream& out, std::ostream& err);
 
 // Looks the command word up and runs it; 2 with a usage message for an unknown one.
 int run_command(const std::string& name, const Args& args, std::ostream& out, std::ostream& err);
