@@ -115,7 +115,8 @@ void Builder::value_entry(const platform::FieldInfo& field, Condition& condition
     default:
       text.assign(1, ' ');
       gets.push_back(platform::get_field(11, 28, text, "!", "Q_VALUE"));
-      gets.back().valid = [&text] { return text == "T" || text == "F"; };
+      // A field taken with F2 ends the read whatever the answer.
+      gets.back().valid = [&] { return text == "T" || text == "F" || (alt && !alt->empty()); };
       break;
   }
   platform::readmodal(c, settings, runtime().read_state(), gets, "Q_VALUE");
