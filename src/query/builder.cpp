@@ -288,6 +288,16 @@ void Builder::build(bool add) {
   } else {
     query_ = " ";
   }
+  try {
+    build_conditions(connector);
+  } catch (const TableGone&) {
+    if (is_blank(query_)) query_ = before;
+    throw;
+  }
+  if (is_blank(query_)) query_ = before;
+}
+
+void Builder::build_conditions(std::string connector) {
   for (;;) {
     say_query();
     const int position = pick_field();
@@ -303,7 +313,6 @@ void Builder::build(bool add) {
     if (k == 0) break;
     connector = connectors[static_cast<std::size_t>(k)].text;
   }
-  if (is_blank(query_)) query_ = before;
 }
 
 bool Builder::fits_table(const std::string& text, bool edited) {

@@ -46,6 +46,8 @@ class Builder {
   int main_menu(int initial);
   void say_query();  // Q_SAY_CON
 
+  // Steps 2-8 of building: conditions added until the connector menu says DONE.
+  void build_conditions(std::string connector);
   int connector_menu();  // QU_ANDOR: 0 for DONE or Escape, else the connector's number
   // Q_FLD_GET: the chosen field's position (from 1), 0 on Escape.
   int pick_field();
