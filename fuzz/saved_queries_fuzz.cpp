@@ -1,0 +1,28 @@
+// Stored query records read back as a restore reads them: any bytes opened as the
+// saved-queries table, its structure checked, and the queries of one alias collected.
+// Faults must come out as TableError, never as a crash, a hang or a read outside the input.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/base/file_error.h"
+#include "platform/tables/bytes_file.h"
+#include "platform/tables/dbf_table.h"
+#include "query/saved_queries.h"
+
+using namespace kaveld;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  try {
+    platform::DbfTable table(std::make_unique<platform::BytesFile>("QUERIES.DBF", bytes), nullptr,
+                             true, true);
+    if (!query::queries_table_problem(table).empty()) return 0;
+    for (const query::SavedQuery& q : query::queries_for(table, "CUSTOMER")) {
+      (void)q.des.size();
+      (void)q.fquery.size();
+    }
+  } catch (const platform::TableError&) {
+  }
+  return 0;
+}
