@@ -25,6 +25,7 @@ const Command commands[] = {
 
 const std::vector<ScreenCommand> screen_commands = {
     {"toolkit", cmd_toolkit, "kaveld [--keys SCRIPT [--dump FILE]] toolkit"},
+    {"query", cmd_query, "kaveld [--keys SCRIPT [--dump FILE]] query TABLE"},
     {"run", cmd_run_interactive, "kaveld [--keys SCRIPT [--dump FILE]] run --interactive NAME.RPC",
      "--interactive"},
 };
