@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/screen_frame.h"
 #include "platform/expr/expression.h"
 #include "platform/screen/achoice.h"
 #include "platform/screen/forms.h"
@@ -43,12 +44,6 @@ enum Choice {
   view_matches,
   quit
 };
-
-std::string trimmed(std::string_view s) {
-  const auto first = s.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
-}
 
 }  // namespace
 
@@ -346,7 +341,7 @@ void Builder::edit() {
   c.setcursor(false);
   area();
   if (toolkit.messyn("Save ?")) {
-    const std::string edited = trimmed(text);
+    const std::string edited(engine::alltrim(text));
     if (fits_table(edited, true)) query_ = edited;
   }
   toolkit.unbox(box);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/screen_frame.h"
+
 namespace kaveld::query {
 
 namespace {
@@ -24,12 +26,6 @@ constexpr Operator numeric_only[] = {
     {" *  (Multiply)", "*"},
 };
 
-std::string_view trimmed(std::string_view s) {
-  const auto first = s.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 std::string without_blanks(std::string_view s) {
   std::string out;
   for (char c : s)
@@ -44,12 +40,12 @@ std::string character_test(const Condition& c) {
     if (c.op == "QL") return "QLIKE(" + f + "," + c.alt_field + ")";
     return f + c.op + c.alt_field;
   }
-  const bool empty = trimmed(c.value).empty();
+  const bool empty = engine::alltrim(c.value).empty();
   if (empty && c.op == "=") return "EMPTY(" + f + ")";
   if (empty && c.op == "#") return "!EMPTY(" + f + ")";
-  if (c.op == "$") return quoted(c.value) + "$" + f;
-  if (c.op == "QL") return "QLIKE(" + f + "," + quoted(c.value) + ")";
-  return f + c.op + quoted(c.value);
+  if (c.op == "$") return query::quoted(c.value) + "$" + f;
+  if (c.op == "QL") return "QLIKE(" + f + "," + query::quoted(c.value) + ")";
+  return f + c.op + query::quoted(c.value);
 }
 
 }  // namespace
@@ -68,7 +64,7 @@ bool is_arithmetic(std::string_view code) {
 }
 
 std::string quoted(std::string_view value) {
-  const std::string_view v = trimmed(value);
+  const std::string_view v = engine::alltrim(value);
   const bool dq = v.find('"') != std::string_view::npos;
   const bool sq = v.find('\'') != std::string_view::npos;
   if (!dq) return "\"" + std::string(v) + "\"";
@@ -96,10 +92,11 @@ std::string test_text(const Condition& c) {
     case 'N':
       return f + c.op + (c.alt_field.empty() ? without_blanks(c.value) : c.alt_field);
     case 'D':
-      return f + c.op + (c.alt_field.empty() ? "CTOD(" + quoted(c.value) + ")" : c.alt_field);
+      return f + c.op +
+             (c.alt_field.empty() ? "CTOD(" + query::quoted(c.value) + ")" : c.alt_field);
     case 'L':
       if (!c.alt_field.empty()) return f + "=" + c.alt_field;
-      return trimmed(c.value) == "T" ? f : "!" + f;
+      return engine::alltrim(c.value) == "T" ? f : "!" + f;
     default:
       return f;
   }

@@ -1,4 +1,5 @@
 // Saving the query in hand to "QUERIES.DBF" and restoring one saved for the queried table.
+#include "engine/screen_frame.h"
 #include "query/builder.h"
 #include "query/saved_queries.h"
 #include "ui/one_read.h"
@@ -11,12 +12,6 @@ namespace {
 // A message line as wide as a message box can show.
 std::string_view fitted(std::string_view line) {
   return line.substr(0, 76);
-}
-
-std::string trimmed(std::string_view s) {
-  const auto first = s.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
 }
 
 }  // namespace
@@ -49,7 +44,8 @@ void Builder::restore() {
     const int chosen = ui::mchoice(toolkit, descriptions, 7, 20, 17, 70, "[Select Query]");
     area();
     if (chosen > 0) {
-      const std::string text = trimmed(saved.queries[static_cast<std::size_t>(chosen - 1)].fquery);
+      const std::string text(
+          engine::alltrim(saved.queries[static_cast<std::size_t>(chosen - 1)].fquery));
       if (fits_table(text, false)) query_ = text;
     }
   }

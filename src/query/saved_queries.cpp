@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/screen_frame.h"
 #include "platform/base/file_error.h"
 #include "platform/tables/create_table.h"
 #include "platform/tables/files.h"
@@ -24,12 +25,6 @@ std::string upper(std::string_view s) {
   for (char& c : out)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return out;
-}
-
-std::string_view trimmed(std::string_view s) {
-  const auto first = s.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
 std::string file_name() {
@@ -82,7 +77,7 @@ SavedOutcome refused(std::string message) {
 }  // namespace
 
 std::string alias_key(std::string_view alias) {
-  return upper(trimmed(alias).substr(0, alias_width));
+  return upper(engine::alltrim(alias).substr(0, alias_width));
 }
 
 std::string queries_table_problem(const platform::Table& table) {
@@ -108,7 +103,7 @@ std::vector<SavedQuery> queries_for(platform::Table& table, std::string_view ali
   for (std::uint32_t recno = 1; recno <= table.record_count(); ++recno) {
     if (!table.read(recno)) break;
     if (table.deleted()) continue;
-    if (upper(trimmed(table.raw(dbf))) != key) continue;
+    if (upper(engine::alltrim(table.raw(dbf))) != key) continue;
     out.push_back({std::string(table.raw(des)), std::string(table.raw(fquery))});
   }
   return out;
