@@ -44,11 +44,7 @@ class QueriesArea {
   QueriesArea& operator=(const QueriesArea&) = delete;
 
   // Selects the area the table opens in: 10, or the lowest free one when 10 is in use.
-  bool select_free() {
-    if (areas_.area(queries_area).used() ? !areas_.select(0) : !areas_.select(queries_area))
-      return false;
-    return true;
-  }
+  bool select_free() { return areas_.select(areas_.area(queries_area).used() ? 0 : queries_area); }
   // Opens the file in the selected area; the problem when it cannot be used.
   std::optional<std::string> open(bool read_only) {
     std::string message;

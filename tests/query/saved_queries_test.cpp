@@ -88,6 +88,20 @@ TEST_F(SavedQueries, SaveCreatesTheTableAndRestoreBringsTheQueryBack) {
   EXPECT_EQ(s.cell(10, 20).ch, 0xC0);  // two entries: rows 7-10
 }
 
+TEST_F(SavedQueries, AreaTenInUseIsLeftAlone) {
+  // A table open in work area 10: the saved-queries table opens in a free area instead.
+  platform::WorkAreas& areas = d.runtime().areas();
+  ASSERT_TRUE(platform::create_table("OTHER.DBF", {{"X", 'C', 1, 0}}).ok);
+  areas.select(queries_area);
+  ASSERT_TRUE(areas.use("OTHER.DBF", false, "", 1, true));
+  areas.select(1);
+  save("kept", " (QTY>1)");
+  EXPECT_EQ(records().size(), 1u);
+  EXPECT_EQ(areas.area(queries_area).alias, "OTHER");
+  EXPECT_EQ(run({'R', keys::enter, 'Q'}, " "), "(QTY>1)");
+  EXPECT_EQ(areas.area(queries_area).alias, "OTHER");
+}
+
 TEST_F(SavedQueries, EmptyDescriptionOrSavingOffSavesNothing) {
   run({'S', keys::enter, 'Q'}, " (ACTIVE)");
   run({'S', keys::escape, 'Q'}, " (ACTIVE)");
