@@ -202,7 +202,8 @@ void write_structure(const Table& table, std::ostream& out) {
 }
 
 // One CSV row per record of `order` (for which `condition` holds, when given); TableError
-// and EvalError stop the dump where they happen.
+// and EvalError stop the dump where they happen, and so does output that cannot be
+// written (the command line reports it).
 void write_records(Table& table, platform::RecordOrder& order, std::ostream& out,
                    BatchCondition* condition = nullptr) {
   const auto& fields = table.fields();
@@ -224,7 +225,7 @@ void write_records(Table& table, platform::RecordOrder& order, std::ostream& out
       put_field(row, table, static_cast<int>(i), fields[i], v);
     }
     row.push_back('\n');
-    out << row;
+    if (!(out << row)) return;
   }
 }
 
