@@ -1,4 +1,5 @@
 // Counting the records the query selects, with the progress shown at every match.
+#include <algorithm>
 #include <charconv>
 
 #include "platform/expr/expression.h"
@@ -25,13 +26,25 @@ RecordOrderFor::~RecordOrderFor() {
   areas_.select(selected);
 }
 
-std::string count_text(std::uint64_t n) {
+namespace {
+
+// Writes n right-aligned in 10 columns (wider when its digits need it) at `out`; returns
+// the length written.
+std::size_t put_count(char* out, std::uint64_t n) {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
   const std::size_t length = static_cast<std::size_t>(end - digits);
-  std::string out(length < 10 ? 10 - length : 0, ' ');
-  out.append(digits, length);
-  return out;
+  const std::size_t pad = length < 10 ? 10 - length : 0;
+  std::fill(out, out + pad, ' ');
+  std::copy(digits, end, out + pad);
+  return pad + length;
+}
+
+}  // namespace
+
+std::string count_text(std::uint64_t n) {
+  char text[24];
+  return std::string(text, put_count(text, n));
 }
 
 namespace {
@@ -50,14 +63,9 @@ class Progress {
  private:
   void put(int row, std::uint64_t n, std::string_view tail) {
     char line[48];
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    const std::size_t length = static_cast<std::size_t>(end - digits);
-    const std::size_t pad = length < 10 ? 10 - length : 0;
-    std::fill(line, line + pad, ' ');
-    std::copy(digits, end, line + pad);
-    std::copy(tail.begin(), tail.end(), line + pad + length);
-    ui::prnt(screen_, row, 35, std::string_view(line, pad + length + tail.size()), attr_);
+    const std::size_t length = put_count(line, n);
+    std::copy(tail.begin(), tail.end(), line + length);
+    ui::prnt(screen_, row, 35, std::string_view(line, length + tail.size()), attr_);
   }
   platform::Screen& screen_;
   int attr_;
