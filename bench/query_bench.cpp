@@ -85,7 +85,7 @@ int viewer() {
   std::string message;
   if (!runtime.areas().use("WIDE.DBF", false, "", 1, false, &message)) return 1;
   platform::WorkArea& area = runtime.areas().current();
-  for (int r = 1; r <= 20000; ++r) {
+  for (int r = 1; r <= 5000; ++r) {
     std::vector<platform::Value> values;
     for (int k = 1; k <= 255; ++k)
       values.push_back(k % 3 ? platform::Value::of_text("R" + std::to_string(r))

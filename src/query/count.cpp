@@ -49,9 +49,8 @@ std::string count_text(std::uint64_t n) {
 
 namespace {
 
-// Q_CTL_: the record number and the count so far, written straight into the screen in
-// the window's colour. The texts are made in place: a count over a million records
-// writes them hundreds of thousands of times.
+// Q_CTL_: the record number of the last match and the count so far, written straight
+// into the screen in the window's colour.
 class Progress {
  public:
   Progress(platform::Screen& screen, int attr) : screen_(screen), attr_(attr) {}
@@ -91,14 +90,32 @@ void Builder::count() {
     auto condition = platform::CompiledExpr::compile(query_, runtime().expr(), &error);
     if (!condition) throw platform::EvalError(query_, error);
     Progress progress(c.screen(), ui::standard(c.colors()));
+    // The progress is what the last match left, but only a presented screen is seen:
+    // it is written when the screen is presented (every tenth of a second of a long
+    // count) and at the end, which shows exactly what writing it at every match would,
+    // without a screen write per match (a count over a million records has hundreds of
+    // thousands of them).
+    platform::Backend& backend = c.backend();
+    double shown_at = backend.now();
+    std::uint32_t last_match = 0;
+    std::uint32_t steps = 0;
     platform::WorkArea& a = area();
     while (!a.eof) {
       const platform::Value& v = condition->evaluate();
       if (v.type != platform::ValueType::logical)
         throw platform::EvalError(query_, "the condition is not a logical value");
-      if (v.logical) progress.show(a.recno, ++matches);
+      if (v.logical) {
+        last_match = a.recno;
+        ++matches;
+      }
       a.skip();
+      if ((++steps & 0xFFFF) == 0 && backend.now() - shown_at >= 0.1) {
+        if (matches > 0) progress.show(last_match, matches);
+        c.present();
+        shown_at = backend.now();
+      }
     }
+    if (matches > 0) progress.show(last_match, matches);
   } catch (const platform::EvalError& e) {
     failed = true;
     show_eval_error(e);
