@@ -6,14 +6,9 @@ namespace kaveld::app {
 
 namespace {
 
-// DO_QUERY on the report state: the query step reads the title, the colours and the
-// switches, and sets the report's query.
+// DO_QUERY with the program's restart hint.
 void do_query(AppContext& c) {
-  ReportState& s = c.state;
-  query::QueryStep step{c.runtime, c.toolkit, s.plogo,
-                        s.c_logo,  s.c_base,  s.savq,
-                        s.redo,    s.mquery,  [&c] { show_quit(c); }};
-  query::do_query(step);
+  query::do_query(c, [&c] { show_quit(c); });
 }
 
 }  // namespace

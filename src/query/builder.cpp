@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "engine/screen_frame.h"
 #include "platform/expr/expression.h"
 #include "platform/screen/achoice.h"
 #include "platform/screen/forms.h"
@@ -12,6 +11,7 @@
 #include "ui/color_attr.h"
 #include "ui/direct_video.h"
 #include "ui/pick_lists.h"
+#include "ui/screen_frame.h"
 
 namespace kaveld::query {
 
@@ -341,7 +341,7 @@ void Builder::edit() {
   c.setcursor(false);
   area();
   if (toolkit.messyn("Save ?")) {
-    const std::string edited(engine::alltrim(text));
+    const std::string edited(ui::alltrim(text));
     if (fits_table(edited, true)) query_ = edited;
   }
   toolkit.unbox(box);

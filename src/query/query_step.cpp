@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/screen_frame.h"
 #include "platform/tables/files.h"
 #include "query/query_builder.h"
+#include "ui/screen_frame.h"
 
 namespace kaveld::query {
 
@@ -16,7 +16,7 @@ constexpr std::string_view prompt_colors = "W/N,N/W";
 
 void blank_screen(platform::Runtime& runtime, std::string_view color) {
   runtime.console().setcolor(color);
-  engine::clear_screen(runtime);
+  ui::clear_screen(runtime);
 }
 
 // A row blanked in the base colour with the text centred on it.
@@ -24,7 +24,7 @@ void bar(platform::Console& console, std::string_view color, int row, std::strin
   console.setcolor(color);
   console.scroll(row, 0, row, 79);
   console.devpos(row, 0);
-  console.devout(engine::center(text, 79));
+  console.devout(ui::center(text, 79));
 }
 
 void remove_work_file() {
@@ -35,26 +35,27 @@ void remove_work_file() {
 
 }  // namespace
 
-void do_query(QueryStep& step) {
-  platform::Runtime& runtime = step.runtime;
+void do_query(engine::ReportContext& context, const std::function<void()>& show_quit) {
+  platform::Runtime& runtime = context.runtime;
   platform::Console& console = runtime.console();
+  const ui::FrameStyle& frame = context.frame();
   console.setcursor(false);
-  engine::say(console, 0, 0, engine::center(step.plogo, 79), step.c_logo);
-  bar(console, step.c_base, 1, "[  Establish Record Select / Omit Criteria for Primary File  ]");
-  bar(console, step.c_base, 24, "Example: CITY = NEW YORK .AND. AMTDUE = 500.00");
-  if (step.show_quit) step.show_quit();
+  ui::say(console, 0, 0, ui::center(frame.plogo, 79), frame.c_logo);
+  bar(console, frame.c_base, 1, "[  Establish Record Select / Omit Criteria for Primary File  ]");
+  bar(console, frame.c_base, 24, "Example: CITY = NEW YORK .AND. AMTDUE = 500.00");
+  if (show_quit) show_quit();
   console.setcolor(prompt_colors);
-  engine::arrow1(console.keyboard());
-  const bool yes = step.toolkit.messyn("  Query Database", 11, 30);
-  if (yes && step.redo) {
+  ui::arrow1(console.keyboard());
+  const bool yes = context.toolkit.messyn("  Query Database", 11, 30);
+  if (yes && context.control.redo) {
     blank_screen(runtime, prompt_colors);
     return;
   }
   if (yes) {
     console.setcursor(true);
     blank_screen(runtime, plain);
-    QueryContext context{runtime, step.toolkit, step.savq};
-    step.mquery = query(context, " ");
+    QueryContext builder{runtime, context.toolkit, context.config.savq};
+    context.def.mquery = query(builder, " ");
     remove_work_file();
     blank_screen(runtime, plain);
   } else {
@@ -62,7 +63,7 @@ void do_query(QueryStep& step) {
     console.scroll(2, 0, 22, 79);
     console.devpos(2, 0);
   }
-  engine::arrow0(console.keyboard());
+  ui::arrow0(console.keyboard());
 }
 
 }  // namespace kaveld::query

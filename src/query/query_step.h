@@ -8,32 +8,17 @@
 #pragma once
 
 #include <functional>
-#include <string>
-#include <string_view>
 
-#include "platform/runtime/runtime.h"
-#include "ui/toolkit.h"
+#include "engine/report_context.h"
 
 namespace kaveld::query {
 
-// What the step reads and writes of the report state.
-struct QueryStep {
-  platform::Runtime& runtime;
-  ui::Toolkit& toolkit;
-  std::string_view plogo;   // the title line
-  std::string_view c_logo;  // the title's colour
-  std::string_view c_base;  // the base colour
-  bool savq = false;        // queries may be saved
-  const bool& redo;         // a restart is pending
-  std::string& mquery;      // the report's query: set on "YES", kept otherwise
-  // Writes the restart hint on row 24 (SHOW_QUIT); may be empty.
-  std::function<void()> show_quit;
-};
-
-// On "YES" (no restart pending) runs the builder and stores its result in `mquery`, then
-// removes "S_R_FL.999" from the current directory; the screen is left blank in W/N. On
-// "NO" or Escape only rows 2-22 are blanked. Left and Right are released while the prompt
-// runs and swallowed again afterwards.
-void do_query(QueryStep& step);
+// On "YES" (no restart pending, control.redo) runs the builder (saving as config.savq
+// allows) and stores its result in def.mquery, then removes "S_R_FL.999" from the current
+// directory; the screen is left blank in W/N. On "NO" or Escape only rows 2-22 are
+// blanked and def.mquery keeps its value. Left and Right are released while the prompt
+// runs and swallowed again afterwards. `show_quit` writes the restart hint on row 24
+// (SHOW_QUIT; nothing when empty).
+void do_query(engine::ReportContext& context, const std::function<void()>& show_quit = {});
 
 }  // namespace kaveld::query

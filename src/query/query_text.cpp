@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/screen_frame.h"
+#include "ui/screen_frame.h"
 
 namespace kaveld::query {
 
@@ -40,7 +40,7 @@ std::string character_test(const Condition& c) {
     if (c.op == "QL") return "QLIKE(" + f + "," + c.alt_field + ")";
     return f + c.op + c.alt_field;
   }
-  const bool empty = engine::alltrim(c.value).empty();
+  const bool empty = ui::alltrim(c.value).empty();
   if (empty && c.op == "=") return "EMPTY(" + f + ")";
   if (empty && c.op == "#") return "!EMPTY(" + f + ")";
   if (c.op == "$") return query::quoted(c.value) + "$" + f;
@@ -64,7 +64,7 @@ bool is_arithmetic(std::string_view code) {
 }
 
 std::string quoted(std::string_view value) {
-  const std::string_view v = engine::alltrim(value);
+  const std::string_view v = ui::alltrim(value);
   const bool dq = v.find('"') != std::string_view::npos;
   const bool sq = v.find('\'') != std::string_view::npos;
   if (!dq) return "\"" + std::string(v) + "\"";
@@ -96,7 +96,7 @@ std::string test_text(const Condition& c) {
              (c.alt_field.empty() ? "CTOD(" + query::quoted(c.value) + ")" : c.alt_field);
     case 'L':
       if (!c.alt_field.empty()) return f + "=" + c.alt_field;
-      return engine::alltrim(c.value) == "T" ? f : "!" + f;
+      return ui::alltrim(c.value) == "T" ? f : "!" + f;
     default:
       return f;
   }

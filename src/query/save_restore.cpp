@@ -1,9 +1,9 @@
 // Saving the query in hand to "QUERIES.DBF" and restoring one saved for the queried table.
-#include "engine/screen_frame.h"
 #include "query/builder.h"
 #include "query/saved_queries.h"
 #include "ui/one_read.h"
 #include "ui/pick_lists.h"
+#include "ui/screen_frame.h"
 
 namespace kaveld::query::detail {
 
@@ -45,7 +45,7 @@ void Builder::restore() {
     area();
     if (chosen > 0) {
       const std::string text(
-          engine::alltrim(saved.queries[static_cast<std::size_t>(chosen - 1)].fquery));
+          ui::alltrim(saved.queries[static_cast<std::size_t>(chosen - 1)].fquery));
       if (fits_table(text, false)) query_ = text;
     }
   }

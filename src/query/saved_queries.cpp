@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "engine/screen_frame.h"
 #include "platform/base/file_error.h"
 #include "platform/tables/create_table.h"
 #include "platform/tables/files.h"
+#include "ui/screen_frame.h"
 
 namespace kaveld::query {
 
@@ -73,7 +73,7 @@ SavedOutcome refused(std::string message) {
 }  // namespace
 
 std::string alias_key(std::string_view alias) {
-  return upper(engine::alltrim(alias).substr(0, alias_width));
+  return upper(ui::alltrim(alias).substr(0, alias_width));
 }
 
 std::string queries_table_problem(const platform::Table& table) {
@@ -99,7 +99,7 @@ std::vector<SavedQuery> queries_for(platform::Table& table, std::string_view ali
   for (std::uint32_t recno = 1; recno <= table.record_count(); ++recno) {
     if (!table.read(recno)) break;
     if (table.deleted()) continue;
-    if (upper(engine::alltrim(table.raw(dbf))) != key) continue;
+    if (upper(ui::alltrim(table.raw(dbf))) != key) continue;
     out.push_back({std::string(table.raw(des)), std::string(table.raw(fquery))});
   }
   return out;

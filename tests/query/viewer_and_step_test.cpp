@@ -124,17 +124,25 @@ TEST(BuilderEnd, ARestartClosingTheTableEndsTheBuilder) {
 
 class Step : public ::testing::Test {
  protected:
-  void SetUp() override { testing::make_customers(d); }
+  void SetUp() override {
+    testing::make_customers(d);
+    config.frame.plogo = "THE TITLE";
+    config.frame.c_logo = "GR+/B";
+    config.frame.c_base = "W+/B";
+    def.mquery = "KEPT";
+  }
   void run(std::deque<int> keys) {
     d.backend().keys = std::move(keys);
-    QueryStep step{d.runtime(), d.toolkit(), "THE TITLE",        "GR+/B", "W+/B", false,
-                   redo,        mquery,      [this] { ++hints; }};
-    do_query(step);
+    engine::ReportContext context{d.runtime(), d.toolkit(), config, def, control};
+    do_query(context, [this] { ++hints; });
     EXPECT_TRUE(d.backend().keys.empty());
   }
   ui::testing::DialogueRuntime d;
-  bool redo = false;
-  std::string mquery = "KEPT";
+  engine::ReportConfig config;
+  engine::ReportDefinition def;
+  engine::ReportControl control;
+  std::string& mquery = def.mquery;
+  bool& redo = control.redo;
   int hints = 0;
 };
 
