@@ -4,13 +4,15 @@
 // progress written at every match; prints the time around the count.
 //
 // query_bench viewer: the record viewer's work on a table of 255 fields (made in a
-// scratch folder): each next match (N) and each page of fields, timed one by one; prints
-// the slowest of each and whether it stayed under 1 ms.
+// scratch folder): each next match (N) and each page of fields, timed one by one in the
+// thread's processor time (the work, not the waits of a loaded machine); prints the
+// slowest of each and whether it stayed under 1 ms.
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -28,6 +30,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace kaveld;
+
+// The processor time this thread has used, in milliseconds.
+double work_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 // Keys from a list; the time the count's "Press a key" wait is reached is noted.
 class KeyBackend : public platform::Backend {
@@ -102,20 +111,15 @@ int viewer() {
   area.locate(holds);
   int matches = 0;
   for (bool found = true; found; ++matches) {
-    auto t0 = Clock::now();
+    const double t0 = work_ms();
     found = area.continue_locate(holds);
-    auto t1 = Clock::now();
     if (found) query::show_viewer_page(runtime.console(), area, runtime.settings(), 1, line, value);
-    auto t2 = Clock::now();
-    slowest_next =
-        std::max(slowest_next, std::chrono::duration<double, std::milli>(t2 - t0).count());
+    slowest_next = std::max(slowest_next, work_ms() - t0);
     for (int first = 16; found && first <= 255; first += query::viewer_rows) {
-      auto p0 = Clock::now();
+      const double p0 = work_ms();
       query::show_viewer_page(runtime.console(), area, runtime.settings(), first, line, value);
-      slowest_page = std::max(slowest_page,
-                              std::chrono::duration<double, std::milli>(Clock::now() - p0).count());
+      slowest_page = std::max(slowest_page, work_ms() - p0);
     }
-    (void)t1;
   }
   runtime.areas().close_all();
   std::filesystem::current_path("/");

@@ -31,7 +31,7 @@ namespace {
 // Writes n right-aligned in 10 columns (wider when its digits need it) at `out`; returns
 // the length written.
 std::size_t put_count(char* out, std::uint64_t n) {
-  char digits[24];
+  char digits[24]{};
   const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
   const std::size_t length = static_cast<std::size_t>(end - digits);
   const std::size_t pad = length < 10 ? 10 - length : 0;
