@@ -1,4 +1,7 @@
-// kaveld dump TABLE [--structure | --tag NAME]: a table's structure, or its records as CSV.
+// kaveld dump TABLE [--structure | [--tag NAME] [--for CONDITION]]: a table's structure, or
+// its records as CSV; with --for only the records for which CONDITION holds, evaluated as
+// a report run evaluates its query (a condition that does not compile: status 2 with the
+// parser's message; one that fails on a record: status 1, the rows before it written).
 //
 // CSV (RFC 4180, LF line ends, quotes only around values holding a comma, a quote or a
 // line end): a header row `_deleted` and the field names, then one row per record in
@@ -11,9 +14,11 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <string>
 
+#include "app/batch_condition.h"
 #include "app/commands.h"
 #include "app/tagged_table.h"
 #include "platform/base/bytes.h"
@@ -31,12 +36,15 @@ using platform::Table;
 using platform::Value;
 using platform::ValueType;
 
-constexpr const char* usage = "usage: kaveld dump TABLE [--structure | --tag NAME]\n";
+constexpr const char* usage =
+    "usage: kaveld dump TABLE [--structure | [--tag NAME] [--for CONDITION]]\n";
 
 struct DumpOptions {
   std::string table;
   bool structure = false;
   std::string tag;
+  std::string condition;
+  bool has_condition = false;
 };
 
 // Reads the options; false (with a message on err) when they are not understood.
@@ -47,6 +55,9 @@ bool parse_options(const Args& args, DumpOptions& options, std::ostream& err) {
       options.structure = true;
     } else if (a == "--tag" && i + 1 < args.size()) {
       options.tag = args[++i];
+    } else if (a == "--for" && i + 1 < args.size()) {
+      options.condition = args[++i];
+      options.has_condition = true;
     } else if (a.size() > 1 && a[0] == '-') {
       err << "kaveld dump: unknown option '" << a << "'\n" << usage;
       return false;
@@ -59,6 +70,10 @@ bool parse_options(const Args& args, DumpOptions& options, std::ostream& err) {
   }
   if (options.table.empty()) {
     err << "kaveld dump: no table given\n" << usage;
+    return false;
+  }
+  if (options.structure && options.has_condition) {
+    err << "kaveld dump: --structure and --for do not go together\n" << usage;
     return false;
   }
   return true;
@@ -186,9 +201,11 @@ void write_structure(const Table& table, std::ostream& out) {
     out << f.name << '\t' << f.type << '\t' << f.width << '\t' << int{f.decimals} << '\n';
 }
 
-// One CSV row per record of `order`; TableError stops the dump where it happens, and so
-// does output that cannot be written (the command line reports it).
-void write_records(Table& table, platform::RecordOrder& order, std::ostream& out) {
+// One CSV row per record of `order` (for which `condition` holds, when given); TableError
+// and EvalError stop the dump where they happen, and so does output that cannot be
+// written (the command line reports it).
+void write_records(Table& table, platform::RecordOrder& order, std::ostream& out,
+                   BatchCondition* condition = nullptr) {
   const auto& fields = table.fields();
   std::string row = "_deleted";
   for (const FieldDesc& f : fields) {
@@ -200,6 +217,7 @@ void write_records(Table& table, platform::RecordOrder& order, std::ostream& out
   Value v;
   for (std::uint32_t recno = order.first(); recno != 0; recno = order.next()) {
     table.read(recno);
+    if (condition && !condition->holds()) continue;
     row.clear();
     if (table.deleted()) row.push_back('*');
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -218,9 +236,15 @@ int cmd_dump(const Args& args, std::ostream& out, std::ostream& err) {
   if (!parse_options(args, options, err)) return 2;
   TaggedTable tagged;
   platform::OpenResult opened;
+  std::string message;
   if (!options.tag.empty()) {
-    std::string message;
     if (!tagged.open(options.table, options.tag, message)) {
+      err << "kaveld dump: " << message << '\n';
+      return 1;
+    }
+  } else if (options.has_condition) {
+    // The condition binds the table's fields through a work area.
+    if (!tagged.open(options.table, message)) {
       err << "kaveld dump: " << message << '\n';
       return 1;
     }
@@ -229,6 +253,14 @@ int cmd_dump(const Args& args, std::ostream& out, std::ostream& err) {
     if (!opened.table) {
       err << "kaveld dump: " << opened.message << '\n';
       return 1;
+    }
+  }
+  std::unique_ptr<BatchCondition> condition;
+  if (options.has_condition) {
+    condition = BatchCondition::compile(options.condition, tagged.context(), message);
+    if (!condition) {
+      err << "kaveld dump: " << message << '\n';
+      return 2;
     }
   }
   Table& table = opened.table ? *opened.table : tagged.table();
@@ -242,12 +274,16 @@ int cmd_dump(const Args& args, std::ostream& out, std::ostream& err) {
     if (options.structure) {
       write_structure(table, out);
     } else if (!options.tag.empty()) {
-      write_records(table, tagged.order(), out);
+      write_records(table, tagged.order(), out, condition.get());
     } else {
       NaturalOrder order(table);
-      write_records(table, order, out);
+      write_records(table, order, out, condition.get());
     }
   } catch (const platform::FileError& e) {
+    out.flush();
+    err << "kaveld dump: " << e.what() << '\n';
+    return 1;
+  } catch (const platform::EvalError& e) {
     out.flush();
     err << "kaveld dump: " << e.what() << '\n';
     return 1;

@@ -15,7 +15,8 @@ struct Command {
 };
 
 const Command commands[] = {
-    {"dump", cmd_dump, "kaveld dump TABLE [--structure | --tag NAME]"},
+    {"dump", cmd_dump, "kaveld dump TABLE [--structure | [--tag NAME] [--for CONDITION]]"},
+    {"count", cmd_count, "kaveld count TABLE CONDITION"},
     {"eval", cmd_eval, "kaveld eval [--table FILE] [--record N] EXPR"},
     {"tags", cmd_tags, "kaveld tags TABLE"},
     {"index", cmd_index, "kaveld index TABLE TAG KEY [--for CONDITION]"},
@@ -24,6 +25,7 @@ const Command commands[] = {
 
 const std::vector<ScreenCommand> screen_commands = {
     {"toolkit", cmd_toolkit, "kaveld [--keys SCRIPT [--dump FILE]] toolkit"},
+    {"query", cmd_query, "kaveld [--keys SCRIPT [--dump FILE]] query TABLE"},
     {"run", cmd_run_interactive, "kaveld [--keys SCRIPT [--dump FILE]] run --interactive NAME.RPC",
      "--interactive"},
 };

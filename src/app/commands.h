@@ -20,6 +20,7 @@ int cmd_eval(const Args& args, std::ostream& out, std::ostream& err);
 int cmd_tags(const Args& args, std::ostream& out, std::ostream& err);
 int cmd_index(const Args& args, std::ostream& out, std::ostream& err);
 int cmd_run(const Args& args, std::ostream& out, std::ostream& err);
+int cmd_count(const Args& args, std::ostream& out, std::ostream& err);
 
 // Looks the command word up and runs it; 2 with a usage message for an unknown one.
 int run_command(const std::string& name, const Args& args, std::ostream& out, std::ostream& err);
@@ -39,6 +40,8 @@ int cmd_toolkit(platform::Runtime& runtime, const Args& args, std::ostream& err)
 // kaveld run --interactive NAME.RPC: a saved definition run through the Report Ready
 // screen, the destination menu, the run and the viewer.
 int cmd_run_interactive(platform::Runtime& runtime, const Args& args, std::ostream& err);
+// kaveld query TABLE: the query builder on its own over TABLE.
+int cmd_query(platform::Runtime& runtime, const Args& args, std::ostream& err);
 // The screen program the command word and its arguments name, or null.
 const ScreenCommand* find_screen_command(const std::string& name, const Args& args = {});
 
