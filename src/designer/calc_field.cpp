@@ -52,8 +52,7 @@ class CalcColumns {
         names_(fnum == 1 ? ctx_.def.fldnam_01 : ctx_.def.fldnam_02),
         totals_(fnum == 1 ? ctx_.def.ftot_01 : ctx_.def.ftot_02),
         headings_(fnum == 1 ? ctx_.def.fldesc_01 : ctx_.def.fldesc_02),
-        num_(fnum == 1 ? ctx_.def.dbf01_num : ctx_.def.dbf02_num),
-        fnum_(fnum) {}
+        num_(fnum == 1 ? ctx_.def.dbf01_num : ctx_.def.dbf02_num) {}
 
   void run();
 
@@ -73,7 +72,6 @@ class CalcColumns {
   engine::ColumnTable& totals_;
   engine::ColumnTable& headings_;
   int& num_;
-  const int fnum_;
   engine::ColumnTable pcalc_, ptotal_, pdesc_;
   int xyz_ = 0;
   std::size_t calc_end_ = 0;  // columns before the one being entered
@@ -150,6 +148,9 @@ void CalcColumns::calc_act() {
   const std::string candidate(
       ui::alltrim(std::string(ui::alltrim(chosen_)) + " " + std::string(ui::alltrim(udefine))));
 
+  // A calculation must also be one a definition file can hold as a list entry: the input
+  // takes neither "," nor "~", and the text is checked against the file's rule all the same
+  // where it is made, so that no column is accepted that would not load back.
   const std::string type = platform::type_of(candidate, ctx_.runtime.expr());
   const bool refused =
       type == "U" || type == "UE" || type == "UI" || !definitions::entry_problem(candidate).empty();
@@ -159,7 +160,6 @@ void CalcColumns::calc_act() {
     console_.setcolor(ui::plain_color);
     console_.devpos(20, 0);
     console_.wait_any_key();
-    blank_work_rows(ui::plain_color);
     s_.badcalc = true;
   } else {
     s_.badcalc = false;
@@ -177,8 +177,9 @@ void CalcColumns::column_banner(int number_col) {
   ui::say(console_, 9, 16, *pcalc_[calc_end_], "+GR/N");
 }
 
-// A fresh input read again and again while it comes back blank (Escape included); the
-// restart key ends a read, which is then asked again too.
+// A fresh input read again and again while it comes back blank (Escape included), or for
+// a yes/no answer other than Y or N; the restart key ends a read, which is then asked
+// again too.
 std::string CalcColumns::read_until_given(int row, int col, int width, std::string_view picture,
                                           bool yes_no) {
   platform::Runtime& runtime = ctx_.runtime;
@@ -186,9 +187,11 @@ std::string CalcColumns::read_until_given(int row, int col, int width, std::stri
   do {
     answer.assign(static_cast<std::size_t>(width), ' ');
     std::vector<platform::Get> gets{platform::get_field(row, col, answer, picture, "XFIELD")};
-    if (yes_no) gets[0].valid = [&answer] { return check(answer); };
     const ListSeparatorGuard no_separators(console_);
     platform::readmodal(console_, runtime.settings(), runtime.read_state(), gets, "CALC_FIELD");
+    // Checked once the read is over rather than as the field's validation, so that a refused
+    // answer is asked for afresh instead of standing in the field.
+    if (yes_no) check(answer);
   } while (ui::alltrim(answer).empty());
   return std::string(ui::alltrim(answer));
 }
@@ -232,7 +235,6 @@ void CalcColumns::run() {
     totals_ = ptotal_;
     headings_ = pdesc_;
     num_ = ui::alength(totals_);
-    if (fnum_ == 2) ui::clear_screen(ctx_.runtime);
     ++xyz_;
   }
 }

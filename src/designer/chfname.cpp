@@ -67,6 +67,7 @@ class FieldSelection {
   int memcount_ = 0;
 };
 
+// Field names come from the table layer in upper case.
 void FieldSelection::read_structure() {
   for (const platform::FieldInfo& info : ctx_.runtime.areas().current().afields()) {
     fields_.push_back({info.name, info.type, info.width});
