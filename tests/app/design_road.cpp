@@ -118,6 +118,15 @@ const Wait* DesignRun::first_showing(std::string_view text) const {
   return nullptr;
 }
 
+std::string DesignRun::screens() const {
+  std::string out;
+  for (const Wait& wait : waits()) {
+    out += "--- wait\n";
+    for (int row = 0; row < platform::Screen::rows; ++row) out += wait.screen.row_text(row) + "\n";
+  }
+  return out + writer.err.str();
+}
+
 std::string today() {
   const std::time_t now = std::time(nullptr);
   char buf[16];

@@ -51,6 +51,8 @@ struct DesignRun {
   const std::vector<Wait>& waits() const { return writer.waits(); }
   // Whether some wait's screen showed the text.
   bool showed(std::string_view text) const;
+  // The screens of every wait, for a failure's message.
+  std::string screens() const;
   // The first wait whose screen shows the text, or nullptr.
   const Wait* first_showing(std::string_view text) const;
 };
