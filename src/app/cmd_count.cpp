@@ -15,24 +15,17 @@
 
 namespace kaveld::app {
 
-namespace {
-
-constexpr const char* usage = "usage: kaveld count TABLE CONDITION\n";
-
-}  // namespace
-
 int cmd_count(const Args& args, std::ostream& out, std::ostream& err) {
-  if (args.size() != 2 || args[0].empty() || (args[0].size() > 1 && args[0][0] == '-')) {
-    err << "kaveld count: a table and a condition are needed\n" << usage;
-    return 2;
-  }
+  ParsedArgs parsed;
+  if (const auto status = parse_arguments(command_spec("count"), args, parsed, out, err))
+    return *status;
   TaggedTable table;
   std::string message;
-  if (!table.open(args[0], message)) {
+  if (!table.open(parsed.operands[0], message)) {
     err << "kaveld count: " << message << '\n';
     return 1;
   }
-  auto condition = BatchCondition::compile(args[1], table.context(), message);
+  auto condition = BatchCondition::compile(parsed.operands[1], table.context(), message);
   if (!condition) {
     err << "kaveld count: " << message << '\n';
     return 2;

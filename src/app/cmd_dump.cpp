@@ -2,6 +2,7 @@
 // its records as CSV; with --for only the records for which CONDITION holds, evaluated as
 // a report run evaluates its query (a condition that does not compile: status 2 with the
 // parser's message; one that fails on a record: status 1, the rows before it written).
+// TABLE is found with or without its .DBF extension, in any letter case.
 //
 // CSV (RFC 4180, LF line ends, quotes only around values holding a comma, a quote or a
 // line end): a header row `_deleted` and the field names, then one row per record in
@@ -24,6 +25,7 @@
 #include "platform/base/bytes.h"
 #include "platform/base/date.h"
 #include "platform/base/file_error.h"
+#include "platform/tables/files.h"
 #include "platform/tables/record_order.h"
 #include "platform/tables/table.h"
 
@@ -35,49 +37,6 @@ using platform::FieldDesc;
 using platform::Table;
 using platform::Value;
 using platform::ValueType;
-
-constexpr const char* usage =
-    "usage: kaveld dump TABLE [--structure | [--tag NAME] [--for CONDITION]]\n";
-
-struct DumpOptions {
-  std::string table;
-  bool structure = false;
-  std::string tag;
-  std::string condition;
-  bool has_condition = false;
-};
-
-// Reads the options; false (with a message on err) when they are not understood.
-bool parse_options(const Args& args, DumpOptions& options, std::ostream& err) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--structure") {
-      options.structure = true;
-    } else if (a == "--tag" && i + 1 < args.size()) {
-      options.tag = args[++i];
-    } else if (a == "--for" && i + 1 < args.size()) {
-      options.condition = args[++i];
-      options.has_condition = true;
-    } else if (a.size() > 1 && a[0] == '-') {
-      err << "kaveld dump: unknown option '" << a << "'\n" << usage;
-      return false;
-    } else if (options.table.empty()) {
-      options.table = a;
-    } else {
-      err << "kaveld dump: more than one table given\n" << usage;
-      return false;
-    }
-  }
-  if (options.table.empty()) {
-    err << "kaveld dump: no table given\n" << usage;
-    return false;
-  }
-  if (options.structure && options.has_condition) {
-    err << "kaveld dump: --structure and --for do not go together\n" << usage;
-    return false;
-  }
-  return true;
-}
 
 // Record numbers 1..LASTREC().
 class NaturalOrder final : public platform::RecordOrder {
@@ -232,32 +191,36 @@ void write_records(Table& table, platform::RecordOrder& order, std::ostream& out
 }  // namespace
 
 int cmd_dump(const Args& args, std::ostream& out, std::ostream& err) {
-  DumpOptions options;
-  if (!parse_options(args, options, err)) return 2;
+  ParsedArgs parsed;
+  if (const auto status = parse_arguments(command_spec("dump"), args, parsed, out, err))
+    return *status;
+  const std::string& tag = parsed.value("--tag");
+  const bool has_condition = parsed.has("--for");
   TaggedTable tagged;
   platform::OpenResult opened;
   std::string message;
-  if (!options.tag.empty()) {
-    if (!tagged.open(options.table, options.tag, message)) {
+  if (!tag.empty()) {
+    if (!tagged.open(parsed.operands[0], tag, message)) {
       err << "kaveld dump: " << message << '\n';
       return 1;
     }
-  } else if (options.has_condition) {
+  } else if (has_condition) {
     // The condition binds the table's fields through a work area.
-    if (!tagged.open(options.table, message)) {
+    if (!tagged.open(parsed.operands[0], message)) {
       err << "kaveld dump: " << message << '\n';
       return 1;
     }
   } else {
-    opened = Table::open(options.table, /*shared=*/true, /*read_only=*/true);
+    opened = Table::open(platform::table_file(parsed.operands[0]).string(), /*shared=*/true,
+                         /*read_only=*/true);
     if (!opened.table) {
       err << "kaveld dump: " << opened.message << '\n';
       return 1;
     }
   }
   std::unique_ptr<BatchCondition> condition;
-  if (options.has_condition) {
-    condition = BatchCondition::compile(options.condition, tagged.context(), message);
+  if (has_condition) {
+    condition = BatchCondition::compile(parsed.value("--for"), tagged.context(), message);
     if (!condition) {
       err << "kaveld dump: " << message << '\n';
       return 2;
@@ -271,9 +234,9 @@ int cmd_dump(const Args& args, std::ostream& out, std::ostream& err) {
   };
   tell_warnings();
   try {
-    if (options.structure) {
+    if (parsed.has("--structure")) {
       write_structure(table, out);
-    } else if (!options.tag.empty()) {
+    } else if (!tag.empty()) {
       write_records(table, tagged.order(), out, condition.get());
     } else {
       NaturalOrder order(table);

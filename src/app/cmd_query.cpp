@@ -5,6 +5,7 @@
 // label flows reach. Quit ends the program with status 0; a table that cannot be opened
 // gives status 1 and the reason on standard error.
 #include <ostream>
+#include <sstream>
 
 #include "app/commands.h"
 #include "platform/runtime/runtime.h"
@@ -14,12 +15,14 @@
 namespace kaveld::app {
 
 int cmd_query(platform::Runtime& runtime, const Args& args, std::ostream& err) {
-  if (args.size() != 1) {
-    err << "usage: kaveld query TABLE\n";
-    return 2;
-  }
+  // The command line has read the arguments before the session began (and answered
+  // --help); read here again for the table's name.
+  ParsedArgs parsed;
+  std::ostringstream help;
+  if (const auto status = parse_arguments(command_spec("query"), args, parsed, help, err))
+    return *status;
   std::string message;
-  if (!runtime.areas().use(args[0], false, "", 1, true, &message)) {
+  if (!runtime.areas().use(parsed.operands[0], false, "", 1, true, &message)) {
     err << "kaveld query: " << message << '\n';
     return 1;
   }
