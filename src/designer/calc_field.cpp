@@ -197,7 +197,10 @@ std::string CalcColumns::read_until_given(int row, int col, int width, std::stri
 }
 
 void CalcColumns::run() {
-  for (xyz_ = 0; xyz_ < max_calculations;) {
+  // Three columns a call; and never past the name table's last slot, which only a table
+  // given more columns than one design makes could reach.
+  for (xyz_ = 0; xyz_ < max_calculations &&
+                 static_cast<std::size_t>(ui::alength(names_)) < engine::column_slots;) {
     if (!define_question()) return;
     ui::arrow0(ctx_.keyboard());
     pcalc_ = names_;
