@@ -64,6 +64,7 @@ Dialogues available_dialogues() {
   d.get_finfo = [](AppContext& c) { engine::get_finfo(c.runtime, c.def); };
   d.prnt_rpt = run_report;
   d.do_query = do_query;
+  add_printer_dialogues(d);
   return d;
 }
 
