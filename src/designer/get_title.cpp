@@ -20,6 +20,20 @@ void pad_text(std::string& text) {
   if (text.size() < text_width) text.resize(text_width, ' ');
 }
 
+// A number field of the form. The parameters are numbers that a loaded definition may
+// hold with a decimal part; a field the operator does not edit keeps its value as it was.
+platform::Get number_field(int row, int col, double& variable, std::string_view picture,
+                           std::string_view name) {
+  platform::Get get;
+  get.row = row;
+  get.col = col;
+  get.picture = std::string(picture);
+  get.name = std::string(name);
+  get.get = [&variable] { return platform::Value::of_number(variable, 10, 0); };
+  get.set = [&variable](const platform::Value& value) { variable = value.number; };
+  return get;
+}
+
 void draw_labels(engine::ReportContext& ctx) {
   platform::Console& console = ctx.console();
   const std::string& base = ctx.frame().c_base;
@@ -67,11 +81,11 @@ void get_title(DesignSession& session) {
       platform::get_field(7, 22, def.rdesc, "@!", "_RDESC"),
       platform::get_field(8, 22, def.mtitle1, "@!", "_MTITLE1"),
       platform::get_field(9, 22, def.mtitle2, "@!", "_MTITLE2"),
-      platform::get_field(10, 27, def.paglen, "99", "_PAGLEN"),
-      platform::get_field(11, 27, def.lmargin, "99", "_LMARGIN"),
-      platform::get_field(12, 27, def.rwidth, "999", "_RWIDTH"),
-      platform::get_field(13, 27, def.memwide, "99", "_MEMWIDE"),
-      platform::get_field(14, 27, def.padding, "9", "_PADDING"),
+      number_field(10, 27, def.paglen, "99", "_PAGLEN"),
+      number_field(11, 27, def.lmargin, "99", "_LMARGIN"),
+      number_field(12, 27, def.rwidth, "999", "_RWIDTH"),
+      number_field(13, 27, def.memwide, "99", "_MEMWIDE"),
+      number_field(14, 27, def.padding, "9", "_PADDING"),
       platform::get_field(15, 27, def.compress, "Y", "_COMPRESS"),
       platform::get_field(17, 27, def.lbreak, "Y", "_LBREAK"),
   };
