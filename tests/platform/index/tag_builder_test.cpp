@@ -515,6 +515,31 @@ TEST(TagBuilder, KeepsTheTagsOfIndexesOtherToolsMade) {
   }
 }
 
+// A database program's index with a tag on a date-time field: the tag is kept key for key
+// when another is added, and a new tag on the same field holds the same keys.
+TEST(TagBuilder, DateTimeTagsAreKeptAndMade) {
+  ScratchDir dir;
+  const auto set = testing::shared_fixture("foreign-tables/go-dbase-database");
+  for (const char* name : {"expense reports.dbf", "expense reports.FPT", "expense reports.CDX"})
+    std::filesystem::copy_file(set / name, dir / name);
+  const auto cdx = dir / "expense reports.CDX";
+  const std::pair<const char*, KeyType> tags[] = {{"PRIMARYKEY", KeyType::integer},
+                                                  {"DATESUBMIT", KeyType::datetime},
+                                                  {"EMPLOYEEID", KeyType::integer}};
+  std::vector<Entries> before;
+  for (const auto& [tag, type] : tags) before.push_back(testing::read_tag(cdx, tag, type));
+  ASSERT_EQ(before[1].size(), 3u);
+
+  Runtime rt;
+  ASSERT_TRUE(rt.open(dir / "expense reports.dbf"));
+  TagResult r = create(rt, "SUBMITTED", "datesubmitted");
+  ASSERT_TRUE(r.ok()) << r.message;
+  EXPECT_EQ(r.keys, 3u);
+  for (std::size_t i = 0; i < std::size(tags); ++i)
+    EXPECT_EQ(testing::read_tag(cdx, tags[i].first, tags[i].second), before[i]) << tags[i].first;
+  EXPECT_EQ(testing::read_tag(cdx, "SUBMITTED", KeyType::datetime), before[1]);
+}
+
 }  // namespace other_tools
 
 }  // namespace
