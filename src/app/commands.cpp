@@ -1,6 +1,7 @@
 #include "app/commands.h"
 
 #include <algorithm>
+#include <exception>
 #include <ostream>
 #include <vector>
 
@@ -54,8 +55,18 @@ void print_usage(std::ostream& err) {
 }
 
 int run_command(const std::string& name, const Args& args, std::ostream& out, std::ostream& err) {
-  for (const auto& c : commands)
-    if (name == c.name) return c.run(args, out, err);
+  for (const auto& c : commands) {
+    if (name != c.name) continue;
+    try {
+      return c.run(args, out, err);
+    } catch (const std::exception& e) {
+      // A fault the command did not expect ends it like any other failure, with its
+      // message and status 1, and with the destructors run (no temporary file left).
+      out.flush();
+      err << "kaveld " << name << ": " << e.what() << '\n';
+      return 1;
+    }
+  }
   err << "kaveld: unknown command '" << name << "'\n";
   print_usage(err);
   return 2;

@@ -73,8 +73,8 @@ bool CdxTag::candidate() const {
   return options & cdx::option_candidate;
 }
 
-CdxFile::CdxFile(std::string path, int fd, std::uint64_t size, std::uint32_t record_limit,
-                 std::size_t cache_bytes)
+CdxFile::CdxFile(std::string path, int fd, std::uint64_t size,
+                 std::optional<std::uint32_t> record_limit, std::size_t cache_bytes)
     : path_(std::move(path)),
       fd_(fd),
       size_(size),
@@ -90,7 +90,8 @@ void CdxFile::fail(const std::string& problem) const {
   throw IndexError(path_, problem);
 }
 
-std::unique_ptr<CdxFile> CdxFile::open(const std::string& path, std::uint32_t record_limit,
+std::unique_ptr<CdxFile> CdxFile::open(const std::string& path,
+                                       std::optional<std::uint32_t> record_limit,
                                        std::size_t cache_bytes) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw IndexError(path, std::string("cannot open: ") + std::strerror(errno));
@@ -346,9 +347,11 @@ CdxNode CdxFile::decode(const CdxTag& tag, std::uint32_t offset, char pad) const
 void CdxFile::check_record(const CdxTag& tag, const CdxNode& node, std::uint32_t recno) const {
   if (recno == 0) fail(where(tag) + ": " + node_at(node.offset) + " holds record number 0");
   // Directory "record numbers" are header offsets, checked when the tags are read.
-  if (record_limit_ != 0 && recno > record_limit_ && !tag.name.empty())
+  if (record_limit_ && recno > *record_limit_ && !tag.name.empty())
     fail(where(tag) + ": " + node_at(node.offset) + " names record " + std::to_string(recno) +
-         ", past the table's last record " + std::to_string(record_limit_));
+         (*record_limit_ == 0
+              ? std::string(", but the table has no records")
+              : ", past the table's last record " + std::to_string(*record_limit_)));
 }
 
 void CdxFile::decode_leaf(const CdxTag& tag, const unsigned char* block, CdxNode& node) const {
@@ -376,6 +379,7 @@ void CdxFile::decode_leaf(const CdxTag& tag, const unsigned char* block, CdxNode
          " bytes each, more than a node has room for");
 
   const std::size_t length = static_cast<std::size_t>(tag.key_length);
+  const std::uint32_t limit = record_limit_.value_or(0xFFFFFFFFu);
   node.reserve_entries(count, false);
   std::size_t entries_end = cdx::leaf_entries + static_cast<std::size_t>(count) * b;
   std::size_t piece_end = cdx::block_size;
@@ -407,7 +411,7 @@ void CdxFile::decode_leaf(const CdxTag& tag, const unsigned char* block, CdxNode
     if (dup > 0) std::memcpy(key, previous, dup);
     std::memcpy(key + dup, block + piece_end, piece);
     std::memset(key + dup + piece, node.pad, trail);
-    if (recno == 0 || (record_limit_ != 0 && recno > record_limit_)) check_record(tag, node, recno);
+    if (recno == 0 || recno > limit) check_record(tag, node, recno);
     node.set_recno(i, recno);
     // The first `dup` bytes are the previous key's: the order shows in the rest.
     if (!tag.descending && i > 0) {

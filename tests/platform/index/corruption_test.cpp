@@ -62,7 +62,7 @@ Built build(BuiltTag tag) {
 // Opens and walks every tag both ways and seeks in each; the first IndexError's problem,
 // or "" when there was none.
 std::string problem_of(const testing::ScratchDir& dir, const std::string& bytes,
-                       std::uint32_t record_limit = 0) {
+                       std::optional<std::uint32_t> record_limit = std::nullopt) {
   std::string path = (dir / "x.cdx").string();
   testing::write_file(path, bytes);
   try {
@@ -227,6 +227,10 @@ TEST(CdxCorruption, RecordsPastTheTablesEnd) {
   EXPECT_EQ(problem_of(dir, b.bytes, 40), "");
   EXPECT_EQ(problem_of(dir, b.bytes, 39),
             "tag CODE: node at offset 9216 names record 40, past the table's last record 39");
+  // A table that reads no records (cut to its header) holds none of the keys' records.
+  EXPECT_EQ(problem_of(dir, b.bytes, 0),
+            "tag CODE: node at offset 9216 names record 16, but the table has no records");
+  EXPECT_EQ(problem_of(dir, b.bytes), "") << "no record count: any record number";
 }
 
 TEST(CdxCorruption, LoopsInDescendingTagsAreBoundedToo) {
