@@ -423,12 +423,15 @@ void CdxFile::decode_leaf(const CdxTag& tag, const unsigned char* block, CdxNode
 }
 
 void CdxFile::decode_interior(const CdxTag& tag, const unsigned char* block, CdxNode& node) const {
-  std::string label = where(tag) + ": interior " + node_at(node.offset);
+  // A walk of the whole tag decodes every interior node: the message is made only for a
+  // fault.
+  const auto label = [&] { return where(tag) + ": interior " + node_at(node.offset); };
   int count = get_le16(block + cdx::node_count);
   const std::size_t length = static_cast<std::size_t>(tag.key_length);
-  if (count == 0) fail(label + " has no keys");
+  const std::uint32_t limit = record_limit_.value_or(0xFFFFFFFFu);
+  if (count == 0) fail(label() + " has no keys");
   if (count > cdx::interior_capacity(tag.key_length))
-    fail(label + " holds " + std::to_string(count) + " keys of " + std::to_string(length) +
+    fail(label() + " holds " + std::to_string(count) + " keys of " + std::to_string(length) +
          " bytes, more than a node has room for");
   node.reserve_entries(count, true);
   for (int i = 0; i < count; ++i) {
@@ -437,14 +440,16 @@ void CdxFile::decode_interior(const CdxTag& tag, const unsigned char* block, Cdx
     std::memcpy(node.key_at(i), e, length);
     std::uint32_t recno = get_be32(e + length);
     std::uint32_t child = get_be32(e + length + 4);
-    check_record(tag, node, recno);
-    check_link(child, label + ", entry " + std::to_string(i + 1));
-    if (child == node.offset) fail(label + " links to itself (node links loop)");
+    if (recno == 0 || recno > limit) check_record(tag, node, recno);
+    if (child % cdx::block_size != 0 || child < cdx::header_size ||
+        std::uint64_t{child} + cdx::block_size > size_)
+      check_link(child, label() + ", entry " + std::to_string(i + 1));
+    if (child == node.offset) fail(label() + " links to itself (node links loop)");
     node.set_recno(i, recno);
     node.set_child(i, child);
     if (!tag.descending && i > 0 &&
         compare_entry(node.key(i - 1), node.recno(i - 1), node.key(i), recno) >= 0)
-      fail(label + ": keys out of order");
+      fail(label() + ": keys out of order");
   }
 }
 
