@@ -44,7 +44,8 @@ double get_number(const unsigned char* p) {
 constexpr double millis_per_day = 86400000.0;
 
 // A date-time as the day number with the time as its fraction: day numbers below 2^23
-// leave the double 29 bits for the fraction, far finer than a millisecond.
+// leave the double 30 bits for the fraction, a step of a twelfth of a millisecond, so the
+// milliseconds come back exactly.
 double datetime_number(const Value& v) {
   if (v.type == ValueType::date) return v.day;
   if (v.type != ValueType::datetime || v.day == 0) return 0;
