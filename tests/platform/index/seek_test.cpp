@@ -309,6 +309,15 @@ TEST_F(IndexServices, SetIndexAndClearIndex) {
   EXPECT_EQ(ix_tagcoun(areas), 7);  // the index that was open stays
 }
 
+// Work areas with the index layer installed.
+struct IndexedAreas {
+  Settings settings;
+  MemoryVariables variables;
+  WorkAreas areas{settings};
+  ExprContext context{areas, variables, settings};
+  IndexedAreas() { install_index_support(areas, context); }
+};
+
 // The fixture tables of other tools: their tags through our expression language.
 TEST(IndexServicesOnFixtures, FixtureTagsAsControllingOrders) {
   struct Case {
@@ -323,11 +332,8 @@ TEST(IndexServicesOnFixtures, FixtureTagsAsControllingOrders) {
       {"foxpro2-fpt/issue115.dbf", "DENUMIRE", {1}},
   };
   for (const auto& c : cases) {
-    Settings settings;
-    MemoryVariables variables;
-    WorkAreas areas{settings};
-    ExprContext context{areas, variables, settings};
-    install_index_support(areas, context);
+    IndexedAreas indexed;
+    WorkAreas& areas = indexed.areas;
     std::string message;
     ASSERT_TRUE(areas.use(testing::interop_fixture(c.table).string(), false, "", 1, true, &message))
         << message;
@@ -341,11 +347,8 @@ TEST(IndexServicesOnFixtures, FixtureTagsAsControllingOrders) {
 }
 
 TEST(IndexServicesOnFixtures, IntegerAndNullableKeysAreSought) {
-  Settings settings;
-  MemoryVariables variables;
-  WorkAreas areas{settings};
-  ExprContext context{areas, variables, settings};
-  install_index_support(areas, context);
+  IndexedAreas indexed;
+  WorkAreas& areas = indexed.areas;
   ASSERT_TRUE(
       areas.use(testing::interop_fixture("vfp-foxprodb/calls.dbf").string(), false, "", 1, true));
   ASSERT_TRUE(dbsetorder(areas, "CALL_ID"));
@@ -363,11 +366,8 @@ TEST(IndexServicesOnFixtures, IntegerAndNullableKeysAreSought) {
 // A tag a database program made on a date-time field: walked in the order of its keys,
 // and sought with a date-time or a date.
 TEST(IndexServicesOnFixtures, DateTimeKeysAreWalkedAndSought) {
-  Settings settings;
-  MemoryVariables variables;
-  WorkAreas areas{settings};
-  ExprContext context{areas, variables, settings};
-  install_index_support(areas, context);
+  IndexedAreas indexed;
+  WorkAreas& areas = indexed.areas;
   std::string message;
   ASSERT_TRUE(areas.use(
       testing::shared_fixture("foreign-tables/go-dbase-database/expense reports.dbf").string(),
