@@ -188,6 +188,15 @@ TEST(CdxCorruption, OneChangeOneMessage) {
        "tag CODE: leaf node at offset 2560: keys out of order"},
       {"keys out of order in an interior node", [&](Built& b) { b.bytes[b.root() + 12] = 'Z'; },
        "tag CODE: interior node at offset 9216: keys out of order"},
+      {"two child links swapped",
+       [&](Built& b) {
+         // The root's first two entries lead to each other's child: the walk reaches the
+         // second child first, whose keys lie beyond the first separator.
+         std::string first = b.bytes.substr(b.root() + 12 + 6 + 4, 4);
+         b.bytes.replace(b.root() + 12 + 6 + 4, 4, b.bytes.substr(b.root() + 12 + 14 + 6 + 4, 4));
+         b.bytes.replace(b.root() + 12 + 14 + 6 + 4, 4, first);
+       },
+       "tag CODE: node at offset 8192 holds keys beyond the entry that leads to it"},
       {"separator below its child's keys",
        [&](Built& b) { b.bytes[b.interior(1, 0) + 12 + 3] = '0'; },
        "tag CODE: node at offset 2560 holds keys beyond the entry that leads to it"},
