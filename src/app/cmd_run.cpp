@@ -33,8 +33,8 @@
 #include "app/standard_output.h"
 #include "definitions/definition_file.h"
 #include "engine/relations.h"
-#include "engine/report_state.h"
 #include "engine/run.h"
+#include "engine/run_state.h"
 #include "platform/base/file_error.h"
 #include "platform/base/file_replacement.h"
 #include "platform/expr/expression.h"
@@ -118,7 +118,7 @@ void restore_quietly(platform::Runtime& runtime) {
 
 // Runs the report to the outputs routed; "" when it was written, else the problem. A
 // message naming the temporary file (when there is one) names `shown` instead.
-std::string run(platform::Runtime& runtime, ui::Toolkit& toolkit, engine::ReportState& state,
+std::string run(platform::Runtime& runtime, ui::Toolkit& toolkit, engine::RunState& state,
                 const std::string& temporary, const std::string& shown) {
   try {
     engine::run_report(runtime, toolkit, state);
@@ -151,18 +151,21 @@ int cmd_run(const Args& args, std::ostream& out, std::ostream& err) {
   // An expression that fails ends the run with its message rather than the program.
   runtime.error_handler().install([](const platform::EvalError& e) { throw e; });
   ui::Toolkit toolkit(runtime.console());
-  engine::ReportState state;
-  state.oldef = true;
+  const engine::ReportConfig config;
+  engine::ReportDefinition def;
+  engine::ReportControl control;
+  control.oldef = true;
   // Every start of the program prints on "IBM/Epson & Emulators" until set up otherwise.
-  state.prtname = engine::default_printer_name;
+  control.prtname = engine::default_printer_name;
+  engine::RunState state(config, def, control);
 
   if (const definitions::DefinitionResult loaded =
-          definitions::read_definition(options.definition, state);
+          definitions::read_definition(options.definition, def);
       !loaded) {
     err << "kaveld run: " << loaded.message << '\n';
     return 1;
   }
-  if (const engine::TableOpen opened = engine::open_report_tables(runtime, state); !opened) {
+  if (const engine::TableOpen opened = engine::open_report_tables(runtime, def); !opened) {
     err << "kaveld run: " << options.definition << ": " << opened.message << '\n';
     return 1;
   }

@@ -16,13 +16,13 @@
 #include "app/app_context.h"
 #include "app/commands.h"
 #include "app/configuration.h"
-#include "app/report_state.h"
+#include "app/report_setup.h"
 #include "app/restart.h"
 #include "app/startup.h"
 #include "definitions/writedef.h"
 #include "engine/relations.h"
 #include "engine/run.h"
-#include "engine/screen_frame.h"
+#include "ui/screen_frame.h"
 
 namespace kaveld::app {
 
@@ -63,28 +63,28 @@ int cmd_run_interactive(platform::Runtime& runtime, const Args& args, std::ostre
     err << "kaveld run: " << configuration.detail << '\n';
     return 1;
   }
-  ReportState state = create_report_state(configuration.values);
+  const engine::ReportConfig config = create_report_config(configuration.values);
+  engine::ReportDefinition def;
+  engine::ReportControl control = create_report_control();
   ui::Toolkit toolkit(runtime.console());
+  const Dialogues none;
+  AppContext context{{runtime, toolkit, config, def, control}, none};
   toolkit.initsup();
-  set_color(toolkit, state);
+  set_color(toolkit, config.frame);
 
-  if (const definitions::DefinitionResult loaded =
-          definitions::readdef(runtime, toolkit, state, name);
-      !loaded) {
+  if (const definitions::DefinitionResult loaded = definitions::readdef(context, name); !loaded) {
     err << "kaveld run: " << loaded.message << '\n';
     return 1;
   }
-  state.oldef = true;
+  control.oldef = true;
   // The loading line goes before the run frame's first screen.
-  engine::wincl(runtime.console());
-  if (const engine::TableOpen opened = engine::open_report_tables(runtime, state); !opened) {
-    const Dialogues none;
-    AppContext context{runtime, toolkit, state, none};
+  ui::wincl(runtime.console());
+  if (const engine::TableOpen opened = engine::open_report_tables(runtime, def); !opened) {
     fail(context, opened.file);
     err << "kaveld run: " << name << ": " << opened.message << '\n';
     return 1;
   }
-  engine::prnt_rpt(runtime, toolkit, state);
+  engine::prnt_rpt(context);
   return 0;
 }
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "definitions/definition_file.h"
-#include "engine/report_state.h"
+#include "engine/report_definition.h"
 #include "platform/index/tag_builder.h"
 #include "platform/runtime/runtime.h"
 #include "platform/screen/headless_backend.h"
@@ -85,14 +85,14 @@ class RunCommand : public ::testing::Test {
     runtime.areas().close(1);
   }
 
-  void save(const std::string& name, const engine::ReportState& state) {
+  void save(const std::string& name, const engine::ReportDefinition& state) {
     const definitions::DefinitionResult saved =
         definitions::write_definition((dir / name).string(), state);
     ASSERT_TRUE(saved.ok()) << saved.message;
   }
 
-  static engine::ReportState customers() {
-    engine::ReportState s;
+  static engine::ReportDefinition customers() {
+    engine::ReportDefinition s;
     s.db_count = 1;
     s.mtitle1 = "CUSTOMERS";
     s.mtitle2 = "WITH NOTES";
@@ -108,8 +108,8 @@ class RunCommand : public ::testing::Test {
     engine::fill_slots(s.db01decm, {0, 0, 2, 0});
     return s;
   }
-  static engine::ReportState invoices_with_customers() {
-    engine::ReportState s;
+  static engine::ReportDefinition invoices_with_customers() {
+    engine::ReportDefinition s;
     s.db_count = 2;
     s.db_kount = 3;
     s.mtitle1 = "INVOICES";
@@ -132,8 +132,8 @@ class RunCommand : public ::testing::Test {
     engine::fill_slots(s.db02decm, {0});
     return s;
   }
-  static engine::ReportState customers_with_invoices() {
-    engine::ReportState s;
+  static engine::ReportDefinition customers_with_invoices() {
+    engine::ReportDefinition s;
     s.db_count = 2;
     s.mtitle1 = "CUSTOMERS";
     s.mtitle2 = "AND THEIR INVOICES";
@@ -238,7 +238,7 @@ TEST_F(RunCommand, SameBytesAsTheDiskFileDestination) {
 // To a port: the normal and compressed pitch codes of "IBM/Epson & Emulators" on lines
 // of their own before the first page, then the report, then a form feed.
 TEST_F(RunCommand, PrinterGetsPitchCodesAndAFormFeed) {
-  engine::ReportState compressed = customers();
+  engine::ReportDefinition compressed = customers();
   compressed.compress = true;
   save("CUSTSCMP.RPC", compressed);
   const Ran printed = run("run CUSTS.RPC --printer LPT2", "KAVELD_LPT2=file:printed.prn");
@@ -479,7 +479,7 @@ TEST_F(RunCommand, InteractiveRunRefusesWhatItCannotUse) {
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.err, "kaveld run: BAD.RPC: not a report definition: the tag ~RT1 is missing\n");
 
-  engine::ReportState gone = customers();
+  engine::ReportDefinition gone = customers();
   gone.dbf01 = "GONE.DBF";
   save("GONE.RPC", gone);
   write_file(dir / "keys.txt", "{DUMP}{TIMEOUT}");

@@ -161,10 +161,10 @@ TEST(Startup, TheHousekeepingSetsTheRunUp) {
 TEST(Startup, SetColorDerivesTheToolkitsColoursFromTheBase) {
   platform::Runtime runtime(std::make_unique<testing::WaitingBackend>());
   ui::Toolkit toolkit(runtime.console());
-  ReportState state;
-  state.c_base = "GR+/B,W+/R";
-  state.c_back = "W/G";
-  set_color(toolkit, state);
+  ui::FrameStyle frame;
+  frame.c_base = "GR+/B,W+/R";
+  frame.c_back = "W/G";
+  set_color(toolkit, frame);
   const ui::ToolkitSettings& s = toolkit.settings();
   EXPECT_EQ(s.c_shadpos, 3);
   EXPECT_EQ(s.c_shadatt, 8);

@@ -15,14 +15,14 @@ using testing::number;
 using testing::ReportRun;
 using testing::text;
 
-void common(ReportState& s, const char* type) {
-  s.rtype = type;
-  s.db_count = 2;
-  s.mtitle1 = "ORDERS";
-  s.mtitle2 = "";
-  s.rwidth = 40;
-  s.lmargin = 2;
-  s.paglen = 12;
+void common(RunState& s, const char* type) {
+  s.def.rtype = type;
+  s.def.db_count = 2;
+  s.def.mtitle1 = "ORDERS";
+  s.def.mtitle2 = "";
+  s.def.rwidth = 40;
+  s.def.lmargin = 2;
+  s.def.paglen = 12;
   s.malt = true;
 }
 
@@ -42,17 +42,17 @@ TEST(GoldenRelations, OneToOneLookupWithTotalsSubtotalsAndPageBreaks) {
              {text("001"), text("Amy"), number(999)},
              {text("004"), text("Dan"), number(40)}},
             {{"CUSTNO", "CUSTNO"}}, "CUSTNO");
-  ReportState& s = run.state;
+  RunState& s = run.state;
   common(s, "R1");
-  s.db_kount = 3;
-  s.lbreak = true;
-  s.no_ndx1 = false;
-  s.no_ndx2 = false;
-  ReportRun::columns(s.fldnam_01, s.fldesc_01,
+  s.def.db_kount = 3;
+  s.def.lbreak = true;
+  s.def.no_ndx1 = false;
+  s.def.no_ndx2 = false;
+  ReportRun::columns(s.def.fldnam_01, s.def.fldesc_01,
                      {{"CUSTNO", "CUST"}, {"ORDNO", "NO"}, {"QTY", "QTY"}});
-  ReportRun::totals(s.ftot_01, s.dbf01_num, {"QTY"});
-  ReportRun::columns(s.fldnam_02, s.fldesc_02, {{"NAME", "NAME"}, {"CREDIT", "CREDIT"}});
-  ReportRun::totals(s.ftot_02, s.dbf02_num, {"CREDIT"});
+  ReportRun::totals(s.def.ftot_01, s.def.dbf01_num, {"QTY"});
+  ReportRun::columns(s.def.fldnam_02, s.def.fldesc_02, {{"NAME", "NAME"}, {"CREDIT", "CREDIT"}});
+  ReportRun::totals(s.def.ftot_02, s.def.dbf02_num, {"CREDIT"});
   EXPECT_EQ(run.run_to_file(), golden("r1_lookup.txt"));
 }
 
@@ -68,14 +68,14 @@ TEST(GoldenRelations, RelationalTwoGroupsAcrossPageBreaks) {
              {text("001"), text("O1"), number(5)},
              {text("001"), text("O3"), number(2)}},
             {{"CUSTORD", "CUSTNO+ORDNO"}}, "CUSTORD");
-  ReportState& s = run.state;
+  RunState& s = run.state;
   common(s, "R2");
-  s.no_ndx1 = false;
-  s.no_ndx2 = false;
-  ReportRun::columns(s.fldnam_01, s.fldesc_01, {{"CUSTNO", "CUST"}, {"NAME", "NAME"}});
-  ReportRun::totals(s.ftot_01, s.dbf01_num, {});
-  ReportRun::columns(s.fldnam_02, s.fldesc_02, {{"ORDNO", "NO"}, {"QTY", "QTY"}});
-  ReportRun::totals(s.ftot_02, s.dbf02_num, {"QTY"});
+  s.def.no_ndx1 = false;
+  s.def.no_ndx2 = false;
+  ReportRun::columns(s.def.fldnam_01, s.def.fldesc_01, {{"CUSTNO", "CUST"}, {"NAME", "NAME"}});
+  ReportRun::totals(s.def.ftot_01, s.def.dbf01_num, {});
+  ReportRun::columns(s.def.fldnam_02, s.def.fldesc_02, {{"ORDNO", "NO"}, {"QTY", "QTY"}});
+  ReportRun::totals(s.def.ftot_02, s.def.dbf02_num, {"QTY"});
   EXPECT_EQ(run.run_to_file(), golden("r2_pages.txt"));
 }
 
