@@ -22,7 +22,7 @@ using Numbers = engine::FieldNumbers;
 enum class Kind {
   text,     // written as held when it holds a non-blank character, else nothing
   trimmed,  // written trimmed at both ends
-  number,   // decimal digits
+  number,   // decimal digits, with a decimal part when the number has one
   flag,     // "Y" or "N"
   list,     // "," and each entry
   numbers,  // "," and each number in decimal digits
@@ -35,11 +35,11 @@ struct Item {
   Kind kind;
   std::string_view what;  // the value as messages name it
   std::string ReportDefinition::*text = nullptr;
-  int ReportDefinition::*number = nullptr;
+  double ReportDefinition::*number = nullptr;
   bool ReportDefinition::*flag = nullptr;
   Slots ReportDefinition::*list = nullptr;
   Numbers ReportDefinition::*numbers = nullptr;
-  int limit = 0;  // numbers: the largest value held
+  int limit = 0;  // number, numbers: the largest value held
 };
 
 Item text_item(std::string_view tag, Kind kind, std::string_view what,
@@ -48,7 +48,7 @@ Item text_item(std::string_view tag, Kind kind, std::string_view what,
   i.text = member;
   return i;
 }
-Item number_item(std::string_view tag, std::string_view what, int ReportDefinition::*member) {
+Item number_item(std::string_view tag, std::string_view what, double ReportDefinition::*member) {
   Item i{tag, Kind::number, what};
   i.number = member;
   i.limit = parameter_limit;
@@ -175,6 +175,13 @@ std::string digits(long long n) {
   return std::string(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
 }
 
+// A report parameter as the file holds it: decimal digits, and a decimal part only when
+// the number has one (56, 10.5), in the fewest digits that read back as the same number.
+std::string decimal_text(double n) {
+  char buf[400];
+  return std::string(buf, std::to_chars(buf, buf + sizeof buf, n, std::chars_format::fixed).ptr);
+}
+
 int table_count(const ReportDefinition& s) {
   return s.db_count == 1 ? 1 : 2;
 }
@@ -192,6 +199,9 @@ std::size_t used(const Table& table) {
 
 std::string range_text(int limit) {
   return "a whole number from 0 to " + digits(limit);
+}
+std::string decimal_range_text(int limit) {
+  return "a number from 0 to " + digits(limit);
 }
 
 // --- Writing ---------------------------------------------------------------------------
@@ -246,18 +256,24 @@ void append_list(std::string& out, const Item& it, const ReportDefinition& s) {
 
 // --- Reading -------------------------------------------------------------------------
 
-// The whole part of a number written as decimal digits with an optional decimal part, or
-// nothing when the text is not one or the number is above `limit`.
-std::optional<int> whole_number(std::string_view text, int limit) {
+// The value of a number written as decimal digits with an optional decimal part, or
+// nothing when the text is not one.
+std::optional<double> decimal_number(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
   if (i == 0) return std::nullopt;
   if (i < text.size() && text[i] == '.')
     for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9';) ++i;
   if (i != text.size()) return std::nullopt;
-  const double n = std::trunc(platform::val_of(text, platform::Settings{}).number);
-  if (!(n <= limit)) return std::nullopt;
-  return static_cast<int>(n);
+  return platform::val_of(text, platform::Settings{}).number;
+}
+
+// The whole part of such a number (the entries of a numeric list), or nothing when the text
+// is not one or the whole part is above `limit`.
+std::optional<int> whole_number(std::string_view text, int limit) {
+  const std::optional<double> n = decimal_number(text);
+  if (!n || !(std::trunc(*n) <= limit)) return std::nullopt;
+  return static_cast<int>(std::trunc(*n));
 }
 
 // A list's text (what follows its tag up to the next tag) into its entries, blank ones
@@ -317,8 +333,9 @@ std::string load_item(const Item& it, std::string_view text, ReportDefinition& s
       s.*it.text = std::string(text);
       return {};
     case Kind::number: {
-      const auto n = whole_number(text, it.limit);
-      if (!n) return name + " holds " + quoted(text) + ", not " + range_text(it.limit);
+      const std::optional<double> n = decimal_number(text);
+      if (!n || !(*n <= it.limit))
+        return name + " holds " + quoted(text) + ", not " + decimal_range_text(it.limit);
       s.*it.number = *n;
       return {};
     }
@@ -390,8 +407,9 @@ std::string definition_problem(const ReportDefinition& s) {
         break;
       }
       case Kind::number:
-        if (s.*it->number < 0 || s.*it->number > it->limit)
-          return what + ", " + digits(s.*it->number) + ", is not " + range_text(it->limit);
+        if (!(s.*it->number >= 0 && s.*it->number <= it->limit))
+          return what + ", " + decimal_text(s.*it->number) + ", is not " +
+                 decimal_range_text(it->limit);
         break;
       case Kind::flag:
         break;
@@ -418,7 +436,7 @@ std::string definition_content(const ReportDefinition& s) {
         out.append(written_text(*it, s));
         break;
       case Kind::number:
-        out.append(digits(s.*it->number));
+        out.append(decimal_text(s.*it->number));
         break;
       case Kind::flag:
         out.push_back(s.*it->flag ? 'Y' : 'N');

@@ -12,7 +12,8 @@
 //             value straight after it, up to the next tag:
 //               ~RDE description  ~RT1 title 1  ~RT2 title 2   (as held; nothing when blank)
 //               ~PAG page length  ~LMR left margin  ~MEM memo width  ~PAD column padding
-//               ~WID page width                                (decimal digits)
+//               ~WID page width                                (decimal digits; a decimal part
+//                                                               only when there is one)
 //               ~LBK subtotals                                 ("Y" or "N")
 //               ~FN1 names  ~FT1 totals  ~FD1 headings  ~DN1 field names  ~DW1 field
 //               widths  ~DT1 field types  ~DD1 field decimals  (lists, primary table)

@@ -54,7 +54,7 @@ bool in_totals(const ColumnTable& totals, const std::string& name) {
 int printed_width(const Column& c, const RunState& s) {
   switch (c.kind) {
     case ColumnKind::memo:
-      return s.def.memwide;
+      return whole(s.def.memwide);
     case ColumnKind::calculated:
       return calculated_width;
     case ColumnKind::numeric:
@@ -104,14 +104,14 @@ void compile_side(platform::Runtime& runtime, const RunState& state, Side side, 
   }
   areas.select(selected);
   out.width = 0;
-  for (const Column& c : out.columns) out.width += c.printed + state.def.padding;
+  for (const Column& c : out.columns) out.width += c.printed + whole(state.def.padding);
   out.last_date.assign(out.columns.size(), {-1, std::string()});
   out.memo = std::any_of(out.columns.begin(), out.columns.end(),
                          [](const Column& c) { return c.kind == ColumnKind::memo; });
   out.cell_at.clear();
   out.line.clear();
   out.headings.clear();
-  const std::string padding(static_cast<std::size_t>(std::max(state.def.padding, 0)), ' ');
+  const std::string padding(static_cast<std::size_t>(whole(state.def.padding)), ' ');
   for (const Column& c : out.columns) {
     std::string cell = ui::addspace(c.heading, c.printed);
     if (c.kind == ColumnKind::numeric || c.kind == ColumnKind::calculated) cell = ui::rjust(cell);
@@ -161,7 +161,7 @@ std::vector<Column> describe_columns(const RunState& state, Side side) {
                  in_totals(t.totals, c.name);
     c.printed = printed_width(c, state);
     c.offset = offset;
-    offset += c.printed + state.def.padding;
+    offset += c.printed + whole(state.def.padding);
     columns.push_back(std::move(c));
   }
   return columns;
@@ -170,13 +170,13 @@ std::vector<Column> describe_columns(const RunState& state, Side side) {
 void prepare_run(platform::Runtime& runtime, RunState& state) {
   auto run = std::make_shared<RunColumns>();
   compile_side(runtime, state, Side::primary, run->primary);
-  run->primary.base = state.def.lmargin;
+  run->primary.base = whole(state.def.lmargin);
   if (state.def.db_count >= 2) {
     compile_side(runtime, state, Side::secondary, run->secondary);
     // An "R1" line carries the secondary columns after the primary ones; an "R2" group
     // stands three blanks in from the margin.
-    run->secondary.base =
-        is_rtype(state.def, "R1") ? state.def.lmargin + run->primary.width : state.def.lmargin + 3;
+    run->secondary.base = is_rtype(state.def, "R1") ? whole(state.def.lmargin) + run->primary.width
+                                                    : whole(state.def.lmargin) + 3;
   }
   run->today = platform::CompiledExpr::compile("DTOC(DATE())", runtime.expr());
   state.run_columns = std::move(run);
@@ -249,7 +249,7 @@ namespace {
 void write_with_memos(platform::Runtime& runtime, RunState& state, Side side, bool accumulate) {
   SideColumns& sc = run_columns(runtime, state, side);
   platform::OutputRouter& output = runtime.output();
-  const std::size_t padding = static_cast<std::size_t>(std::max(state.def.padding, 0));
+  const std::size_t padding = static_cast<std::size_t>(whole(state.def.padding));
   std::string& line = sc.line;
   line.clear();
   for (std::size_t i = 0; i < sc.columns.size(); ++i) {

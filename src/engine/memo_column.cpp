@@ -76,13 +76,12 @@ std::vector<std::string> memo_lines(std::string_view text, int width) {
 void write_memo(platform::Runtime& runtime, RunState& state, Side side, std::string_view text,
                 int position) {
   platform::OutputRouter& output = runtime.output();
-  const std::size_t padding = static_cast<std::size_t>(std::max(state.def.padding, 0));
+  const std::size_t padding = static_cast<std::size_t>(whole(state.def.padding));
   state.memprt = true;
   state.buffer.assign(static_cast<std::size_t>(std::max(position, 0)), ' ');
-  const std::vector<std::string> lines = memo_lines(text, state.def.memwide);
+  const std::vector<std::string> lines = memo_lines(text, whole(state.def.memwide));
   if (lines.empty()) {
-    output.qqout(
-        std::string(static_cast<std::size_t>(std::max(state.def.memwide, 0)) + padding, ' '));
+    output.qqout(std::string(static_cast<std::size_t>(whole(state.def.memwide)) + padding, ' '));
   }
   // A secondary memo of an "R2" group continues under the secondary headings.
   const int level = side == Side::secondary && is_rtype(state.def, "R2") ? 2 : 1;

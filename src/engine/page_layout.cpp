@@ -12,7 +12,7 @@ namespace kaveld::engine {
 namespace {
 
 std::string margin(const RunState& state) {
-  return std::string(static_cast<std::size_t>(std::max(state.def.lmargin, 0)), ' ');
+  return std::string(static_cast<std::size_t>(whole(state.def.lmargin)), ' ');
 }
 
 // DTOC(DATE()), through the expression language so that the date format and the day a
@@ -37,7 +37,7 @@ std::string next_line_start(const RunState& state) {
 
 }  // namespace
 
-std::string title_line(std::string_view date, std::string_view title, int width, int page) {
+std::string title_line(std::string_view date, std::string_view title, double width, int page) {
   const std::string number = std::to_string(page);
   const double length = static_cast<double>(title.size());
   const double gap1 = (width - length) / 2 - 8;
@@ -65,7 +65,7 @@ void headr(platform::Runtime& runtime, RunState& state, int level) {
   platform::OutputRouter& output = runtime.output();
   output.qout(
       title_line(today_text(runtime, state), state.def.mtitle1, state.def.rwidth, state.page));
-  output.qout(ui::center(state.def.mtitle2, state.def.rwidth));
+  output.qout(ui::center(state.def.mtitle2, whole(state.def.rwidth)));
   output.qout();
   output.qout();
   output.qout(margin(state));
@@ -110,7 +110,7 @@ void check_page(platform::Runtime& runtime, RunState& state, int line, int level
 void end_line(platform::Runtime& runtime, RunState& state) {
   platform::OutputRouter& output = runtime.output();
   output.qout();
-  output.qout(ui::center("  **  END OF REPORT  **", state.def.rwidth));
+  output.qout(ui::center("  **  END OF REPORT  **", whole(state.def.rwidth)));
   output.qout();
 }
 

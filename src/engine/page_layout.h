@@ -28,7 +28,7 @@ namespace kaveld::engine {
 // L + 8 + P) - 9; the date (8 characters), the whole part of gap1 in blanks, the title,
 // the whole part of gap2 in blanks, "PAGE: " and the number. A gap that is not positive
 // gives no blanks.
-std::string title_line(std::string_view date, std::string_view title, int width, int page);
+std::string title_line(std::string_view date, std::string_view title, double width, int page);
 
 // HEADR(level): a page header; level -1 or -2 (first page), 1 (a break among primary
 // lines) with the primary headings, 2 (a break among secondary lines) with the secondary

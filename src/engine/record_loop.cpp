@@ -46,7 +46,7 @@ class RecordLoop {
       : runtime_(runtime),
         toolkit_(toolkit),
         state_(state),
-        margin_(static_cast<std::size_t>(std::max(state.def.lmargin, 0)), ' '),
+        margin_(static_cast<std::size_t>(whole(state.def.lmargin)), ' '),
         relational_one_(is_rtype(state.def, "R1")) {}
 
   void run() {

@@ -58,7 +58,7 @@ class Query {
 };
 
 std::string margin(const RunState& state, int more = 0) {
-  return std::string(static_cast<std::size_t>(std::max(state.def.lmargin, 0) + more), ' ');
+  return std::string(static_cast<std::size_t>(whole(state.def.lmargin) + more), ' ');
 }
 
 }  // namespace
@@ -123,7 +123,13 @@ void relational_two(platform::Runtime& runtime, ui::Toolkit& toolkit, RunState& 
   bool trailer = false;
   bool didtot = false;
   platform::Value h_key1;
-  while (found && !areas.area(primary_area).eof && keyboard.lastkey() != platform::keys::escape) {
+  // The keyboard is polled once per primary record, as the single-table walk does, so a
+  // key that ended a dialogue before the run (Escape on the pause hint, the Disk File
+  // notice or the destination menu) does not end the walk. An Escape taken by a group's
+  // own poll ends it too.
+  bool escaped = false;
+  while (found && !areas.area(primary_area).eof && !escaped &&
+         keyboard.inkey() != platform::keys::escape) {
     if (to_printer) fthermo(runtime, state, ++state.gkount);
     paws_it(runtime, state);
     if (key1) h_key1 = platform::evaluate_or_die(*key1);
@@ -167,7 +173,11 @@ void relational_two(platform::Runtime& runtime, ui::Toolkit& toolkit, RunState& 
         const platform::ScopedSetting<bool> inexact(settings.exact, false);
         return key_matches(platform::evaluate_or_die(*key2), h_key1);
       };
-      while (!at_end() && keyboard.inkey() != platform::keys::escape) {
+      while (!at_end()) {
+        if (keyboard.inkey() == platform::keys::escape) {
+          escaped = true;
+          break;
+        }
         if (same_key()) {
           didtot = false;
           paws_it(runtime, state);

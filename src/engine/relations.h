@@ -114,7 +114,8 @@ bool relate_one(platform::Runtime& runtime, ui::Toolkit& toolkit, RunState& stat
 // The record walk of an "R2" report (step 10 of the run frame): the first page header,
 // then for every primary record the query selects its line and the group of its secondary
 // records with their headings and subtotal, page breaks, the closing subtotal and report
-// total, and the end line. Escape, taken while a group is listed, ends the walk.
+// total, and the end line. Escape, polled before each primary record and while a group is
+// listed, ends the walk.
 void relational_two(platform::Runtime& runtime, ui::Toolkit& toolkit, RunState& state);
 
 }  // namespace kaveld::engine

@@ -28,19 +28,28 @@ using ColumnTable = std::vector<std::optional<std::string>>;  // column_slots sl
 using FieldTexts = std::vector<std::optional<std::string>>;   // field_slots slots
 using FieldNumbers = std::vector<std::optional<int>>;         // field_slots slots
 
+// The count a report parameter stands for where characters are counted: its whole part,
+// none when it is below 1 (as a count of blanks takes it).
+inline int whole(double n) {
+  return n >= 1 ? static_cast<int>(n < 1e9 ? n : 1e9) : 0;
+}
+
 struct ReportDefinition {
   std::string rtype = "  ";  // reset: "S1", "R1", "R2"; "M1 " the label flow
   int db_count = 0;          // tables in the report; 3 while an "R1" is being designed
   int db_kount = 0;          // reset: 3 marks a report of type "R1"
 
-  std::string rdesc = std::string(50, ' ');           // reset
-  std::string mtitle1 = std::string(50, ' ');         // reset
-  std::string mtitle2 = std::string(50, ' ');         // reset
-  int paglen = 56;                                    // reset: report lines per page
-  int lmargin = 4;                                    // reset: blanks before every report line
-  int rwidth = 80;                                    // reset: page width
-  int memwide = 35;                                   // reset: printed width of a memo column
-  int padding = 1;                                    // reset: blanks after every column
+  std::string rdesc = std::string(50, ' ');    // reset
+  std::string mtitle1 = std::string(50, ' ');  // reset
+  std::string mtitle2 = std::string(50, ' ');  // reset
+  // The five report parameters are numbers that may have a decimal part (a definition file
+  // may hold one): the page length and page width are compared and computed with as they
+  // are, and a count of blanks or characters takes the whole part (whole()).
+  double paglen = 56;                                 // reset: report lines per page
+  double lmargin = 4;                                 // reset: blanks before every report line
+  double rwidth = 80;                                 // reset: page width
+  double memwide = 35;                                // reset: printed width of a memo column
+  double padding = 1;                                 // reset: blanks after every column
   bool compress = false;                              // reset: compressed print
   bool lbreak = false;                                // reset: subtotals on the primary key
   std::string mquery = " ";                           // reset: selection condition; blank: all

@@ -92,7 +92,7 @@ std::string paws_it(platform::Runtime& runtime, RunState& state) {
   const int key = runtime.console().wait_any_key();
   if (key >= 32 && key <= 255)
     platform::console_write(runtime.console(), std::string(1, static_cast<char>(key)));
-  const std::string margin(static_cast<std::size_t>(std::max(state.def.lmargin, 0)), ' ');
+  const std::string margin(static_cast<std::size_t>(whole(state.def.lmargin)), ' ');
   output.qout();
   output.qout(state.level == 2 ? margin + "   " : margin);
   return " ";

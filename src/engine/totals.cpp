@@ -46,7 +46,7 @@ void write_side_totals(platform::Runtime& runtime, RunState& state, Side side, T
   SideColumns& sc = run_columns(runtime, state, side);
   const Accumulators& sums = table_of(state, side, level);
   platform::OutputRouter& output = runtime.output();
-  const std::size_t padding = static_cast<std::size_t>(std::max(state.def.padding, 0));
+  const std::size_t padding = static_cast<std::size_t>(whole(state.def.padding));
   std::size_t slot = 0;
   // The cells go out together, as a detail line's do.
   std::string line;
@@ -125,7 +125,7 @@ std::string totals_text(double sum, int decimals, int width) {
 }
 
 void show_tot01(platform::Runtime& runtime, RunState& state, TotalLevel level) {
-  runtime.output().qout(std::string(static_cast<std::size_t>(std::max(state.def.lmargin, 0)), ' '));
+  runtime.output().qout(std::string(static_cast<std::size_t>(whole(state.def.lmargin)), ' '));
   write_side_totals(runtime, state, Side::primary, level);
   if (!is_rtype(state.def, "R1")) runtime.output().qqout(label_of(level));
   if (level != TotalLevel::lr) clear(table_of(state, Side::primary, level));
@@ -134,7 +134,7 @@ void show_tot01(platform::Runtime& runtime, RunState& state, TotalLevel level) {
 void show_tot02(platform::Runtime& runtime, RunState& state, TotalLevel level) {
   runtime.areas().select(2);
   platform::OutputRouter& output = runtime.output();
-  const std::string margin(static_cast<std::size_t>(std::max(state.def.lmargin, 0)), ' ');
+  const std::string margin(static_cast<std::size_t>(whole(state.def.lmargin)), ' ');
   if (is_rtype(state.def, "R2")) {
     output.qout(margin + "   ");
     state.line += 1;

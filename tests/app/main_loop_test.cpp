@@ -52,7 +52,7 @@ struct ReportMenuVisit {
   bool tables_open;
   int selected;
   std::string mtype, rtype, mquery, mtitle1;
-  int paglen;
+  double paglen;
   bool no_ndx1;
   bool f3_bound;
   bool arrows_off;  // Left and Right swallowed

@@ -250,6 +250,27 @@ TEST_F(RunCommand, PrinterGetsPitchCodesAndAFormFeed) {
   EXPECT_EQ(read_file(dir / "small.prn"), "\r\n\x12\r\n\x0f" + customers_report() + "\f");
 }
 
+// A page length read from the file keeps its decimal part: 10.5 breaks the page when the
+// line count reaches 11, as 11 does, not at 10.
+TEST_F(RunCommand, APageLengthWithADecimalPartIsComparedAsItIs) {
+  const std::string custs = read_file(dir / "CUSTS.RPC");
+  const auto report_of = [&](const std::string& length) {
+    std::string changed = custs;
+    changed.replace(changed.find("~PAG56"), 6, "~PAG" + length);
+    write_file(dir / "PAGES.RPC", changed);
+    const Ran r = run("run PAGES.RPC --output -");
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+  };
+  const std::string ten = report_of("10"), eleven = report_of("11");
+  ASSERT_NE(ten, eleven);
+  EXPECT_EQ(report_of("10.5"), eleven);
+}
+
+const std::string run_usage =
+    "usage: kaveld run NAME.RPC [--output FILE | --printer PORT] [--quiet]\n"
+    "       kaveld [--keys SCRIPT [--dump FILE]] run --interactive NAME.RPC\n";
+
 // Reads a named pipe to its end on a thread: opened here, before the writer comes, so
 // the writer finds a reader; the pipe's end is a hang-up after a writer has been.
 class PipeReader {
@@ -412,7 +433,7 @@ struct Failure {
   const char* to;
   const char* args;
   int status;
-  const char* message;
+  std::string message;
 };
 
 const Failure failures[] = {
@@ -436,14 +457,11 @@ const Failure failures[] = {
     {"port not set up", "", "", "run CUSTS.RPC --printer COM1", 1,
      "kaveld run: CUSTS.RPC: COM1: no printer is set up for this port\n"},
     {"no definition", "", "", "run --output out.txt", 2,
-     "kaveld run: no definition given\n"
-     "usage: kaveld run NAME.RPC [--output FILE | --printer PORT]\n"},
+     "kaveld run: no definition given\n" + run_usage},
     {"two destinations", "", "", "run CUSTS.RPC --output a --printer LPT1", 2,
-     "kaveld run: --output and --printer both given\n"
-     "usage: kaveld run NAME.RPC [--output FILE | --printer PORT]\n"},
+     "kaveld run: --output and --printer cannot be given together\n" + run_usage},
     {"unknown option", "", "", "run CUSTS.RPC --pages 2", 2,
-     "kaveld run: unknown option '--pages'\n"
-     "usage: kaveld run NAME.RPC [--output FILE | --printer PORT]\n"},
+     "kaveld run: unknown option '--pages'\n" + run_usage},
 };
 
 // Each failure says what went wrong, ends with a non-zero status and leaves the output

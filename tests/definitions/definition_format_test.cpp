@@ -70,6 +70,24 @@ TEST(DefinitionFile, RelationalOneLoadsAsTwoTablesMarkedThree) {
   EXPECT_EQ(definition_content(s)[0], '3');
 }
 
+// The single numbers are written as the numbers they are, whole or not, and read back so.
+TEST(DefinitionFile, SingleNumbersKeepTheirDecimalPart) {
+  ReportDefinition s = testing::one_table();
+  s.paglen = 10.5;
+  s.lmargin = 0;
+  s.memwide = 35.25;
+  s.padding = 1;
+  s.rwidth = 999;
+  const std::string content = definition_content(s);
+  EXPECT_NE(content.find("~PAG10.5~LMR0~MEM35.25~PAD1~WID999~"), std::string::npos) << content;
+  ReportDefinition loaded;
+  ASSERT_EQ(load_definition(content, loaded), "");
+  EXPECT_EQ(loaded.paglen, 10.5);
+  EXPECT_EQ(loaded.memwide, 35.25);
+  EXPECT_EQ(loaded.rwidth, 999);
+  EXPECT_EQ(definition_content(loaded), content);
+}
+
 // The state as the reset leaves it: blank texts write nothing and read back empty.
 TEST(DefinitionFile, BlankTextsWriteNothingAndReadBackEmpty) {
   ReportDefinition s;
@@ -90,8 +108,9 @@ TEST(DefinitionFile, BlankTextsWriteNothingAndReadBackEmpty) {
   EXPECT_FALSE(loaded.compress);
 }
 
-// Values read as the format has them: without the final 0x1A, a width with a decimal
-// part, an entry holding only blanks, a query holding commas and an earlier tag.
+// Values read as the format has them: without the final 0x1A, a page length and a field
+// width with a decimal part (the single number keeps it, the list entry is cut to its
+// whole part), an entry holding only blanks, a query holding commas and an earlier tag.
 TEST(DefinitionFile, ReadsWhatTheFormatAllows) {
   std::string content = fixture_bytes("ONETABLE.RPC");
   content.pop_back();
@@ -106,7 +125,7 @@ TEST(DefinitionFile, ReadsWhatTheFormatAllows) {
                             s),
             "");
   EXPECT_EQ(s.rdesc, "~RDE");
-  EXPECT_EQ(s.paglen, 56);
+  EXPECT_EQ(s.paglen, 56.9);
   EXPECT_TRUE(s.lbreak);
   EXPECT_EQ(s.fldnam_01[0], "A");
   EXPECT_EQ(s.fldnam_01[1], "B");
@@ -181,9 +200,12 @@ const Refusal refusals[] = {
     {"field decimals too large", [](ReportDefinition& s) { s.db02decm[0] = 256; },
      "the secondary field decimals: entry 1, 256, is not a whole number from 0 to 255"},
     {"page length too large", [](ReportDefinition& s) { s.paglen = 1000; },
-     "the page length, 1000, is not a whole number from 0 to 999"},
+     "the page length, 1000, is not a number from 0 to 999"},
     {"negative margin", [](ReportDefinition& s) { s.lmargin = -1; },
-     "the left margin, -1, is not a whole number from 0 to 999"},
+     "the left margin, -1, is not a number from 0 to 999"},
+    {"page width above the limit by its decimal part",
+     [](ReportDefinition& s) { s.rwidth = 999.5; },
+     "the page width, 999.5, is not a number from 0 to 999"},
     {"query holding a later tag", [](ReportDefinition& s) { s.mquery = " \"~DB1\" $ NAME "; },
      "the query, \"\"~DB1\" $ NAME\", holds \"~DB1\", a tag of the file"},
     {"description holding a later tag", [](ReportDefinition& s) { s.rdesc = "SEE ~QUY"; },
@@ -298,14 +320,18 @@ std::vector<Malformed> malformed_files() {
       {"two-table file cut at ~DB2", two.substr(0, two.find("~DB2")) + "N",
        "the tag ~DB2 is missing"},
       {"number not digits", replaced(good, "~PAG56", "~PAGabc"),
-       "~PAG (the page length) holds \"abc\", not a whole number from 0 to 999"},
+       "~PAG (the page length) holds \"abc\", not a number from 0 to 999"},
       {"number empty", replaced(good, "~PAG56", "~PAG"),
-       "~PAG (the page length) holds \"\", not a whole number from 0 to 999"},
+       "~PAG (the page length) holds \"\", not a number from 0 to 999"},
       {"number negative", replaced(good, "~LMR4", "~LMR-4"),
-       "~LMR (the left margin) holds \"-4\", not a whole number from 0 to 999"},
+       "~LMR (the left margin) holds \"-4\", not a number from 0 to 999"},
       {"number too large", replaced(good, "~WID80", "~WID99999999999999999999999"),
-       "~WID (the page width) holds \"99999999999999999999999\", not a whole number from 0 to "
+       "~WID (the page width) holds \"99999999999999999999999\", not a number from 0 to "
        "999"},
+      {"number above the limit by its decimal part", replaced(good, "~MEM35", "~MEM999.01"),
+       "~MEM (the memo width) holds \"999.01\", not a number from 0 to 999"},
+      {"number with two points", replaced(good, "~PAG56", "~PAG5.6.1"),
+       "~PAG (the page length) holds \"5.6.1\", not a number from 0 to 999"},
       {"switch not Y or N", replaced(good, "~LBKN", "~LBKyes"),
        "~LBK (the subtotal switch) holds \"yes\", not Y or N"},
       {"list without its comma", replaced(good, "~FN1,", "~FN1"),

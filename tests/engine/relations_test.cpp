@@ -193,7 +193,9 @@ TEST_F(Relations, RelationalTwoWithoutTotalsOrGroups) {
 TEST_F(Relations, EscapeWhileAGroupIsListedStillWritesItsSubtotal) {
   s.def.rtype = "R2";
   s.def.mquery = "CUSTNO = '003'";  // Cid, with C01 and C02
-  // The group's first poll finds no key, its second takes Escape.
+  // The poll before Cid's line and the group's first poll find no key, the group's second
+  // takes Escape.
+  d.runtime().keyboard().push(0);
   d.runtime().keyboard().push(0);
   d.runtime().keyboard().push(platform::keys::escape);
   const std::string m = "  ", m3 = "     ";
@@ -227,11 +229,16 @@ TEST_F(Relations, AFaultWhileASecondaryKeyIsComparedLeavesExactComparisonOn) {
   EXPECT_TRUE(rt.settings().exact);
 }
 
-TEST_F(Relations, EscapeBeforeTheRunWritesOnlyTheHeaderAndTheEndLine) {
+TEST_F(Relations, EscapeBetweenPrimaryRecordsEndsTheWalkBeforeTheNextLine) {
   s.def.rtype = "R2";
-  d.runtime().keyboard().set_lastkey(platform::keys::escape);
-  EXPECT_EQ(report(), first_header("CUSTNO NAME     ") + "\r\n" + "\r\n" + blanks(9) +
-                          "**  END OF REPORT  **" + "\r\n");
+  engine::fill_slots(s.def.ftot_02, {});
+  s.def.dbf02_num = 0;
+  s.def.mquery = "CUSTNO <> '001'";  // Bob, who has no invoices, then Cid
+  // Bob's poll finds no key; the poll before Cid's line takes Escape.
+  d.runtime().keyboard().push(0);
+  d.runtime().keyboard().push(platform::keys::escape);
+  EXPECT_EQ(report(), first_header("CUSTNO NAME     ") + "002    Bob      " + "\r\n" + "\r\n" +
+                          "\r\n" + blanks(9) + "**  END OF REPORT  **" + "\r\n");
 }
 
 }  // namespace
