@@ -8,6 +8,7 @@
 #include "designer/design_session.h"
 #include "engine/run.h"
 #include "query/query_step.h"
+#include "saved/usedef.h"
 
 namespace kaveld::app {
 
@@ -64,6 +65,7 @@ Dialogues available_dialogues() {
   d.get_finfo = [](AppContext& c) { engine::get_finfo(c.runtime, c.def); };
   d.prnt_rpt = run_report;
   d.do_query = do_query;
+  d.usedef = [](AppContext& c) { saved::usedef(c, [&c] { initglob(c); }); };
   add_printer_dialogues(d);
   return d;
 }

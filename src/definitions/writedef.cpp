@@ -135,4 +135,9 @@ DefinitionResult readdef(engine::ReportContext& context, std::string_view name) 
   return loaded;
 }
 
+void show_file_problem(engine::ReportContext& context, std::string_view message,
+                       std::optional<double> seconds) {
+  show_problem(context.toolkit, context.frame(), folded(message), seconds);
+}
+
 }  // namespace kaveld::definitions
