@@ -17,7 +17,8 @@ std::string line(std::initializer_list<std::string_view> values) {
   std::string out;
   for (std::string_view value : values) {
     if (!out.empty()) out += '\t';
-    out += value;
+    // A tab or a line break inside a value would split the item.
+    for (char c : value) out += c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
   }
   return out;
 }

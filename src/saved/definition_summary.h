@@ -14,9 +14,10 @@
 //   column       primary|secondary  N  NAME  HEADING  WIDTH  DECIMALS  total|-  field|calculated
 //   query        TEXT                      (empty when every record is selected)
 //
-// Texts are trimmed. WIDTH is the column's printed width as a run lays it out from the
-// field table the definition holds (the wider of field and heading, a totalled number
-// wider by the total's room, 13 for a calculated column, the memo width for a memo).
+// Texts are trimmed; a tab or a line break inside one is shown as a blank. WIDTH is the column's
+// printed width as a run lays it out from the field table the definition holds (the wider of field
+// and heading, a totalled number wider by the total's room, 13 for a calculated column, the memo
+// width for a memo).
 #pragma once
 
 #include <string>
