@@ -21,8 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/relations.h"
+#include "engine/destination.h"
 #include "engine/report_state.h"
+#include "engine/report_tables.h"
 #include "engine/run.h"
 #include "platform/runtime/runtime.h"
 #include "platform/screen/headless_backend.h"

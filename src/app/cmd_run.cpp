@@ -30,8 +30,9 @@
 
 #include "app/commands.h"
 #include "definitions/definition_file.h"
-#include "engine/relations.h"
+#include "engine/destination.h"
 #include "engine/report_state.h"
+#include "engine/report_tables.h"
 #include "engine/run.h"
 #include "platform/base/file_error.h"
 #include "platform/expr/expression.h"

@@ -20,7 +20,7 @@
 #include "app/restart.h"
 #include "app/startup.h"
 #include "definitions/writedef.h"
-#include "engine/relations.h"
+#include "engine/report_tables.h"
 #include "engine/run.h"
 #include "engine/screen_frame.h"
 

@@ -8,9 +8,9 @@
 #include "app/main_loop.h"
 #include "app/restart.h"
 #include "app/screen_frame.h"
+#include "platform/files/files.h"
 #include "platform/screen/achoice.h"
 #include "platform/screen/keys.h"
-#include "platform/tables/files.h"
 #include "ui/fileread.h"
 #include "ui/fulldir.h"
 

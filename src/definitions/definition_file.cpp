@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "definitions/definition_format.h"
-#include "platform/tables/files.h"
+#include "platform/files/files.h"
 
 namespace kaveld::definitions {
 

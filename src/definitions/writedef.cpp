@@ -4,8 +4,8 @@
 
 #include "definitions/definition_format.h"
 #include "engine/screen_frame.h"
+#include "platform/files/files.h"
 #include "platform/screen/keys.h"
-#include "platform/tables/files.h"
 #include "ui/one_read.h"
 
 namespace kaveld::definitions {

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/relations.h"
+#include "engine/destination.h"
 #include "engine/report_state.h"
 #include "engine/screen_frame.h"
 #include "platform/output/output_error.h"

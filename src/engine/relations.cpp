@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/columns.h"
+#include "engine/destination.h"
 #include "engine/page_layout.h"
 #include "engine/relations.h"
 #include "engine/report_state.h"

@@ -2,8 +2,8 @@
 // index and its chosen tag as the controlling order.
 #include <string>
 
-#include "engine/relations.h"
 #include "engine/report_state.h"
+#include "engine/report_tables.h"
 #include "engine/screen_frame.h"
 #include "platform/index/area_index.h"
 

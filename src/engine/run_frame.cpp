@@ -2,6 +2,7 @@
 #include <stdexcept>
 
 #include "engine/columns.h"
+#include "engine/destination.h"
 #include "engine/pitch_codes.h"
 #include "engine/record_loop.h"
 #include "engine/relations.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/relations.h"
 #include "engine/report_state.h"
 #include "engine/screen_frame.h"
+#include "engine/tag_choice.h"
 #include "platform/index/area_index.h"
 #include "platform/screen/keys.h"
 #include "ui/text_fit.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/files.h"
 #include "platform/screen/keys.h"
-#include "platform/tables/files.h"
 #include "ui/color_attr.h"
 #include "ui/direct_video.h"
 #include "ui/line_file.h"

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
+#include "platform/files/files.h"
 #include "platform/screen/achoice.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/menu.h"
-#include "platform/tables/files.h"
 #include "ui/arrays.h"
 #include "ui/hidden_cursor.h"
 #include "ui/list_wrap.h"

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "engine/columns.h"
+#include "engine/destination.h"
 #include "engine/relations.h"
 #include "engine/report_state.h"
+#include "engine/report_tables.h"
 #include "engine/run.h"
 #include "engine/totals.h"
 #include "platform/base/date.h"

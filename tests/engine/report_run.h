@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/relations.h"
+#include "engine/destination.h"
 #include "engine/report_state.h"
 #include "engine/run.h"
 #include "platform/base/date.h"

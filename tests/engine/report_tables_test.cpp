@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/relations.h"
 #include "engine/report_state.h"
+#include "engine/report_tables.h"
 #include "platform/index/area_index.h"
 #include "ui/dialogue_runtime.h"
 #include "ui/dialogue_tables.h"

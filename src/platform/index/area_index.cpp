@@ -5,8 +5,8 @@
 #include <typeinfo>
 
 #include "platform/base/file_error.h"
+#include "platform/files/files.h"
 #include "platform/tables/companion_file.h"
-#include "platform/tables/files.h"
 
 namespace kaveld::platform {
 

@@ -12,10 +12,10 @@
 #include <cstring>
 
 #include "platform/base/bytes.h"
+#include "platform/files/files.h"
 #include "platform/tables/companion_file.h"
 #include "platform/tables/dbf_format.h"
 #include "platform/tables/dbf_number.h"
-#include "platform/tables/files.h"
 #include "platform/tables/memo_file.h"
 #include "platform/tables/work_areas.h"
 

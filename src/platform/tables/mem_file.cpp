@@ -8,7 +8,7 @@
 #include "platform/base/bytes.h"
 #include "platform/base/date.h"
 #include "platform/base/file_error.h"
-#include "platform/tables/files.h"
+#include "platform/files/files.h"
 
 namespace kaveld::platform {
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "platform/base/file_error.h"
-#include "platform/tables/files.h"
+#include "platform/files/files.h"
 
 namespace kaveld::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/tables/files.h"
+#include "platform/files/files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
