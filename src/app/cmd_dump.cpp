@@ -19,6 +19,7 @@
 #include "platform/base/bytes.h"
 #include "platform/base/date.h"
 #include "platform/base/file_error.h"
+#include "platform/base/text.h"
 #include "platform/tables/record_order.h"
 #include "platform/tables/table.h"
 
@@ -96,17 +97,6 @@ void put_csv(std::string& row, std::string_view text) {
   row.push_back('"');
 }
 
-std::string_view trim_right(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
-std::string_view trim(std::string_view s) {
-  s = trim_right(s);
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  return s;
-}
-
 void put_digits(std::string& row, int value, int width) {
   char buf[16];
   auto r = std::to_chars(buf, buf + sizeof buf, value);
@@ -140,11 +130,11 @@ void put_field(std::string& row, Table& table, int i, const FieldDesc& f, Value&
   std::string_view raw = table.raw(i);
   switch (f.type) {
     case 'C':
-      put_csv(row, trim_right(raw));
+      put_csv(row, platform::trim_right(raw));
       return;
     case 'N':
     case 'F':
-      put_csv(row, trim(raw));
+      put_csv(row, platform::trim(raw));
       return;
     case 'Y':
       put_currency(row, raw);

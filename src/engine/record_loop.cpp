@@ -10,6 +10,7 @@
 #include "engine/run_screens.h"
 #include "engine/screen_frame.h"
 #include "engine/totals.h"
+#include "platform/base/text.h"
 #include "platform/expr/error_handler.h"
 #include "platform/index/area_index.h"
 #include "platform/screen/keys.h"
@@ -17,11 +18,6 @@
 namespace kaveld::engine {
 
 namespace {
-
-std::string_view without_trailing_blanks(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
 
 std::unique_ptr<platform::CompiledExpr> compile_or_die(platform::Runtime& runtime,
                                                        std::string_view text) {
@@ -181,7 +177,7 @@ class RecordLoop {
 bool same_break_value(const platform::Value& a, const platform::Value& b) {
   using platform::ValueType;
   if (a.is_text() && b.is_text())
-    return without_trailing_blanks(a.text) == without_trailing_blanks(b.text);
+    return platform::trim_right(a.text) == platform::trim_right(b.text);
   if (a.type != b.type) return false;
   switch (a.type) {
     case ValueType::number:

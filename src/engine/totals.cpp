@@ -1,10 +1,10 @@
 #include "engine/totals.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "engine/field_cells.h"
 #include "engine/number_cell.h"
+#include "platform/base/text.h"
 #include "platform/expr/value_text.h"
 #include "platform/index/area_index.h"
 
@@ -90,12 +90,7 @@ std::string first_key_part(std::string_view key) {
     } else if (c == ')') {
       if (depth > 0) --depth;
     } else if (c == '+' && depth == 0) {
-      std::string part(key.substr(0, i));
-      const auto first = part.find_first_not_of(' ');
-      if (first == std::string::npos) return {};
-      part = part.substr(first, part.find_last_not_of(' ') - first + 1);
-      for (char& ch : part) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-      return part;
+      return platform::upper(platform::trim(key.substr(0, i)));
     }
   }
   return {};

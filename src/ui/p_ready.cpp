@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/text.h"
 #include "platform/screen/achoice.h"
 #include "ui/system_services.h"
 
@@ -14,13 +15,6 @@ constexpr int box_top = 9, box_left = 29, box_bottom = 12, box_right = 51;
 constexpr int list_top = 10, list_left = 32, list_bottom = 11, list_right = 49;
 constexpr int title_col = 34;
 constexpr int abort_choice = 2;
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
 
 // The port number ISPRN takes for the name, -1 for a name that is none.
 int parallel_port(std::string_view name) {
@@ -53,7 +47,7 @@ bool retry_chosen(Toolkit& toolkit, std::string_view device) {
 bool p_ready(Toolkit& toolkit, std::string_view port) {
   toolkit.initsup();
   const std::string_view device = port.substr(0, port.find_last_not_of(' ') + 1);
-  const std::string name = upper(device);
+  const std::string name = platform::upper(device);
   if (name.find("COM") != std::string::npos) return true;
   const int n = parallel_port(name);
   if (n < 0) return false;

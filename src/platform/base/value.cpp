@@ -22,4 +22,24 @@ char type_letter(ValueType type) {
   return 'U';
 }
 
+const char* type_name(ValueType type) {
+  switch (type) {
+    case ValueType::character:
+      return "character";
+    case ValueType::number:
+      return "number";
+    case ValueType::date:
+      return "date";
+    case ValueType::datetime:
+      return "date-time";
+    case ValueType::logical:
+      return "logical";
+    case ValueType::memo:
+      return "memo";
+    case ValueType::nil:
+      break;
+  }
+  return "nil";
+}
+
 }  // namespace kaveld::platform

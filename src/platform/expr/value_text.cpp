@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/base/date.h"
+#include "platform/base/text.h"
 #include "platform/expr/number_digits.h"
 
 namespace kaveld::platform {
@@ -44,13 +45,6 @@ int whole_length(double n, int decimals) {
 
 int shown_width(int whole_positions, int decimals) {
   return whole_positions + (decimals > 0 ? decimals + 1 : 0);
-}
-
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-char upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 void append_number(std::string& out, int value, int digits, bool blank) {

@@ -8,28 +8,13 @@
 #include <cerrno>
 #include <system_error>
 
+#include "platform/base/text.h"
+
 namespace kaveld::platform {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-char fold(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool same_letters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (fold(a[i]) != fold(b[i])) return false;
-  return true;
-}
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = fold(c);
-  return out;
-}
 
 bool has_wildcards(std::string_view s) {
   return s.find_first_of("*?") != std::string_view::npos;
@@ -203,7 +188,7 @@ bool wildcard_match(std::string_view mask, std::string_view name) {
   // exponential however many stars the mask has.
   std::size_t m = 0, n = 0, star = std::string_view::npos, resume = 0;
   while (n < name.size()) {
-    if (m < mask.size() && (mask[m] == '?' || fold(mask[m]) == fold(name[n]))) {
+    if (m < mask.size() && (mask[m] == '?' || upper(mask[m]) == upper(name[n]))) {
       ++m;
       ++n;
     } else if (m < mask.size() && mask[m] == '*') {

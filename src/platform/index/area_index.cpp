@@ -19,26 +19,6 @@ struct AreaIndex::Compiled {
 
 namespace {
 
-const char* type_name(ValueType t) {
-  switch (t) {
-    case ValueType::character:
-      return "character";
-    case ValueType::number:
-      return "numeric";
-    case ValueType::date:
-      return "date";
-    case ValueType::datetime:
-      return "date-time";
-    case ValueType::logical:
-      return "logical";
-    case ValueType::memo:
-      return "memo";
-    case ValueType::nil:
-      break;
-  }
-  return "undefined";
-}
-
 const char* key_type_name(KeyType t) {
   switch (t) {
     case KeyType::character:

@@ -3,12 +3,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/base/file_error.h"
+#include "platform/base/text.h"
 #include "platform/index/cdx_file.h"
 #include "platform/index/cdx_writer.h"
 #include "platform/index/key_encoding.h"
@@ -34,18 +34,6 @@ std::string in_quotes(std::string_view text) {
   out += text;
   out += '"';
   return out;
-}
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (auto& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
 }
 
 // Compiles against `area` (names resolve to its fields first), the selection restored.
@@ -273,8 +261,8 @@ std::filesystem::path index_path_for(const std::filesystem::path& table_path) {
   std::filesystem::path folder = table_path.parent_path();
   std::string base = table_path.stem().string();
   std::string ext = table_path.extension().string();
-  bool lower = !ext.empty() && std::none_of(ext.begin(), ext.end(),
-                                            [](unsigned char c) { return std::isupper(c); });
+  bool lower =
+      !ext.empty() && std::none_of(ext.begin(), ext.end(), [](char c) { return is_upper(c); });
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec)) {
     std::string name = entry.path().filename().string();
@@ -285,11 +273,11 @@ std::filesystem::path index_path_for(const std::filesystem::path& table_path) {
 }
 
 bool normal_tag_name(std::string_view name, std::string& out) {
-  name = trimmed(name);
+  name = trim(name, blank_or_tab);
   if (name.empty() || name.size() > static_cast<std::size_t>(cdx::max_tag_name)) return false;
-  if (!std::isalpha(static_cast<unsigned char>(name.front()))) return false;
+  if (!is_letter(name.front())) return false;
   for (char c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+    if (!is_name_char(c)) return false;
   out = upper(name);
   return true;
 }
@@ -304,8 +292,8 @@ TagResult dbcreatein(ExprContext& context, int area_no, std::string_view tag_nam
       refuse(TagStatus::bad_name, "tag name " + in_quotes(tag_name) +
                                       ": a tag name has 1 to 10 letters, digits or _ and "
                                       "starts with a letter");
-    key_text = trimmed(key_text);
-    std::string_view for_text = trimmed(options.for_text);
+    key_text = trim(key_text, blank_or_tab);
+    std::string_view for_text = trim(options.for_text, blank_or_tab);
     if (key_text.size() + for_text.size() + 2 > cdx::pool_size)
       refuse(for_text.empty() ? TagStatus::bad_key : TagStatus::bad_for,
              "index key and FOR condition together have " +
@@ -403,7 +391,8 @@ TagResult ix_killtag(ExprContext& context, int area_no, std::string_view tag_nam
     const std::filesystem::path path = index_path_for(table.path());
     std::error_code ec;
     if (!normal_tag_name(tag_name, name) || !std::filesystem::exists(path, ec))
-      refuse(TagStatus::no_such_tag, path.string() + ": no tag " + in_quotes(trimmed(tag_name)));
+      refuse(TagStatus::no_such_tag,
+             path.string() + ": no tag " + in_quotes(trim(tag_name, blank_or_tab)));
     PositionKeeper keep(area);
     OldIndex old = read_old_index(context, area_no, path, name);
     if (old.kept.size() == old.file->tags().size())

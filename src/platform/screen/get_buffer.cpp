@@ -5,14 +5,11 @@
 #include <cmath>
 
 #include "platform/base/date.h"
+#include "platform/base/text.h"
 
 namespace kaveld::platform {
 
 namespace {
-
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
 
 // The magnitude of n with `decimals` places, rounded half away from zero on the shortest
 // decimal text that reads back as n (so 1.005 gives 1.01, as numbers print elsewhere).
@@ -94,13 +91,13 @@ void GetBuffer::load(const Value& value) {
     case FieldKind::date: {
       const std::string& format = settings_.date_format;
       for (std::size_t i = 0; i < format.size();) {
-        const char kind = upper_ascii(format[i]);
+        const char kind = platform::upper(format[i]);
         if (kind != 'M' && kind != 'D' && kind != 'Y') {
           mask_ += format[i++];
           continue;
         }
         std::size_t j = i;
-        while (j < format.size() && upper_ascii(format[j]) == kind) ++j;
+        while (j < format.size() && platform::upper(format[j]) == kind) ++j;
         const int length = kind == 'Y' && (settings_.century || j - i >= 4) ? 4 : 2;
         date_groups_.push_back({kind, static_cast<int>(mask_.size()), length});
         mask_.append(static_cast<std::size_t>(length), '9');
@@ -109,7 +106,7 @@ void GetBuffer::load(const Value& value) {
       break;
     }
     case FieldKind::logical:
-      mask_ = !picture_.mask.empty() && upper_ascii(picture_.mask[0]) == 'Y' ? "Y" : "L";
+      mask_ = !picture_.mask.empty() && platform::upper(picture_.mask[0]) == 'Y' ? "Y" : "L";
       break;
   }
 
@@ -128,7 +125,7 @@ void GetBuffer::load(const Value& value) {
           ++from;
           if (!input) continue;
           const bool up = picture_.upper || mask_[i] == '!';
-          buffer_[i] = up ? upper_ascii(c) : c;
+          buffer_[i] = up ? platform::upper(c) : c;
         }
       }
       break;

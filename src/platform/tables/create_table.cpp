@@ -6,12 +6,12 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 
 #include "platform/base/bytes.h"
+#include "platform/base/text.h"
 #include "platform/files/files.h"
 #include "platform/tables/companion_file.h"
 #include "platform/tables/dbf_format.h"
@@ -29,9 +29,9 @@ CreateResult failure(const std::string& path, const std::string& problem) {
 
 bool valid_name(const std::string& name) {
   if (name.empty() || name.size() > dbf::max_name_length) return false;
-  if (!std::isalpha(static_cast<unsigned char>(name[0]))) return false;
+  if (!is_letter(name[0])) return false;
   for (char c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+    if (!is_name_char(c)) return false;
   return true;
 }
 
@@ -150,18 +150,6 @@ CreateResult write_new_file(const std::string& path, const std::string& bytes) {
   return {true, {}};
 }
 
-std::string trim(const std::string& s) {
-  std::size_t b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return {};
-  std::size_t e = s.find_last_not_of(" \t");
-  return s.substr(b, e - b + 1);
-}
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 std::vector<std::string> split(const std::string& s, char sep) {
   std::vector<std::string> parts;
   std::size_t start = 0;
@@ -227,12 +215,12 @@ bool blddbf(WorkAreas& areas, const std::string& dbfname,
   if (dbfname.empty() || file_exists(dbfname) || file_exists(dbfname + ".dbf")) return false;
   std::vector<FieldDesc> fields;
   for (const std::string& description : descriptions) {
-    if (trim(description).empty()) break;
+    if (trim(description, blank_or_tab).empty()) break;
     std::vector<std::string> parts = split(description, ',');
     parts.resize(std::max<std::size_t>(parts.size(), 4));
     FieldDesc f;
-    f.name = upper(trim(parts[0])).substr(0, dbf::max_name_length);
-    std::string type = upper(trim(parts[1]));
+    f.name = upper(trim(parts[0], blank_or_tab)).substr(0, dbf::max_name_length);
+    std::string type = upper(trim(parts[1], blank_or_tab));
     if (f.name.empty() || type.size() != 1 ||
         std::string("CNDLM").find(type[0]) == std::string::npos)
       continue;

@@ -9,16 +9,11 @@
 #include <cstring>
 #include <string>
 
+#include "platform/base/text.h"
+
 namespace kaveld::platform {
 
 namespace {
-
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-bool is_space(char c) {
-  return c == ' ' || (c >= '\t' && c <= '\r');
-}
 
 // Powers of ten a double holds exactly.
 constexpr double exact_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -39,7 +34,7 @@ double c_strtod(const char* text) {
 double parse_number_general(std::string_view s) {
   std::size_t i = 0;
   const std::size_t n = s.size();
-  while (i < n && is_space(s[i])) ++i;
+  while (i < n && white_space.find(s[i]) != std::string_view::npos) ++i;
   const std::size_t start = i;
   bool negative = false;
   if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';

@@ -3,7 +3,6 @@
 #include <time.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include "platform/base/bytes.h"
 #include "platform/base/date.h"
 #include "platform/base/file_error.h"
+#include "platform/base/text.h"
 #include "platform/tables/dbf_format.h"
 #include "platform/tables/dbf_number.h"
 #include "platform/tables/table_lock.h"
@@ -55,15 +55,6 @@ bool accepted_version(std::uint8_t v) {
     default:
       return false;
   }
-}
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-int digit_value(char c) {
-  return c >= '0' && c <= '9' ? c - '0' : -1;
 }
 
 // YYYYMMDD; blanks, zeros or NULs (and anything that is not a date) give 0. The day
@@ -175,7 +166,8 @@ void DbfTable::read_header() {
     throw TableError(path(), "the header is cut short");
   // dBASE 7 reuses version byte 0x04 but puts a language driver name where the first
   // field's type letter would be.
-  if (version_ == dbf::version_dbase4 && !std::isalpha(head[dbf::header_size + dbf::fd_type]))
+  if (version_ == dbf::version_dbase4 &&
+      !is_letter(static_cast<char>(head[dbf::header_size + dbf::fd_type])))
     throw TableError(path(),
                      "dBASE 7 tables (version byte 0x04 with 48-byte field "
                      "descriptors) are not supported");
@@ -337,8 +329,7 @@ int DbfTable::field_index(std::string_view name) const {
     const std::string& have = fields_[i].name;
     if (have.size() != wanted.size()) continue;
     bool same = true;
-    for (std::size_t k = 0; k < have.size() && same; ++k)
-      same = have[k] == std::toupper(static_cast<unsigned char>(wanted[k]));
+    for (std::size_t k = 0; k < have.size() && same; ++k) same = have[k] == upper(wanted[k]);
     if (same) return static_cast<int>(i);
   }
   return -1;
@@ -540,10 +531,9 @@ std::uint32_t DbfTable::memo_block(int field, const Slot& slot) const {
       if (digits) break;
       continue;
     }
-    int d = digit_value(c);
-    if (d < 0 || block > 0xFFFFFFFFu / 10)
+    if (!is_digit(c) || block > 0xFFFFFFFFu / 10)
       throw TableError(path(), "memo field " + fields_[field].name + " holds no block number");
-    block = block * 10 + static_cast<std::uint64_t>(d);
+    block = block * 10 + static_cast<std::uint64_t>(c - '0');
     digits = true;
   }
   if (block > 0xFFFFFFFFu)
