@@ -12,6 +12,26 @@ struct CivilDate {
   int day = 0;    // 1..31
 };
 
+constexpr bool is_leap_year(int year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+// The days of a month (1..12), February's of a leap year.
+constexpr int month_length(int month, bool leap) {
+  constexpr unsigned char lengths[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return lengths[month] + (month == 2 && leap ? 1 : 0);
+}
+
+// The Julian day number of a proleptic Gregorian date the caller knows to exist, by
+// Fliegel and Van Flandern's integer form: the one formula for day numbers. Inline for
+// the table reader, which checks the digits of every date field its own way first.
+constexpr std::int32_t day_number(int year, int month, int day) {
+  const int a = (14 - month) / 12;
+  const int y = year + 4800 - a;
+  const int m = month + 12 * a - 3;
+  return day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
+}
+
 // The Julian day number of a proleptic Gregorian date; 0 when the date does not exist.
 std::int32_t julian_day(int year, int month, int day);
 // The date of a Julian day number; all zero for 0 (the empty date).

@@ -57,9 +57,9 @@ bool accepted_version(std::uint8_t v) {
   }
 }
 
-// YYYYMMDD; blanks, zeros or NULs (and anything that is not a date) give 0. The day
-// number is julian_day's (a test holds the two together), computed here
-// without the call because every date field of every record comes through.
+// YYYYMMDD; blanks, zeros or NULs (and anything that is not a date) give 0. Every date
+// field of every record comes through, so the digits are checked eight at once and the
+// day number taken from day_number inline rather than through julian_day's checks.
 std::int32_t decode_date(const char* p) {
   // All eight bytes digits: each byte minus '0' is below 10 (checked eight at once).
   std::uint64_t x;
@@ -71,15 +71,10 @@ std::int32_t decode_date(const char* p) {
   const int year = v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3];
   const int month = v[4] * 10 + v[5];
   const int day = v[6] * 10 + v[7];
-  static constexpr unsigned char month_days[13] = {0,  31, 29, 31, 30, 31, 30,
-                                                   31, 31, 30, 31, 30, 31};
-  if (year == 0 || month == 0 || month > 12 || day == 0 || day > month_days[month]) return 0;
-  if (month == 2 && day == 29 && !(year % 4 == 0 && (year % 100 != 0 || year % 400 == 0))) return 0;
-  // Fliegel and Van Flandern, as julian_day.
-  const int a = (14 - month) / 12;
-  const int y = year + 4800 - a;
-  const int m = month + 12 * a - 3;
-  return day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
+  if (year == 0 || month == 0 || month > 12 || day == 0 || day > month_length(month, true))
+    return 0;
+  if (month == 2 && day == 29 && !is_leap_year(year)) return 0;
+  return day_number(year, month, day);
 }
 
 // Copies n bytes; short fields (most character fields of most tables) with two fixed-size
