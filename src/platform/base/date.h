@@ -16,10 +16,12 @@ constexpr bool is_leap_year(int year) {
   return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
+inline constexpr unsigned char month_lengths[13] = {0,  31, 28, 31, 30, 31, 30,
+                                                    31, 31, 30, 31, 30, 31};
+
 // The days of a month (1..12), February's of a leap year.
 constexpr int month_length(int month, bool leap) {
-  constexpr unsigned char lengths[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return lengths[month] + (month == 2 && leap ? 1 : 0);
+  return month_lengths[month] + (month == 2 && leap ? 1 : 0);
 }
 
 // The Julian day number of a proleptic Gregorian date the caller knows to exist, by

@@ -66,16 +66,26 @@ inline constexpr std::string_view blank_or_tab = " \t";
 // What the C library calls white space in the C locale.
 inline constexpr std::string_view white_space = " \t\n\v\f\r";
 
-// The text without the bytes of `blanks` at its end, at its start, or at both ends.
-inline std::string_view trim_right(std::string_view s, std::string_view blanks = blank) {
-  const std::size_t last = s.find_last_not_of(blanks);
-  return last == std::string_view::npos ? std::string_view() : s.substr(0, last + 1);
+constexpr bool is_one_of(char c, std::string_view set) {
+  for (char b : set)
+    if (c == b) return true;
+  return false;
 }
-inline std::string_view trim_left(std::string_view s, std::string_view blanks = blank) {
-  const std::size_t first = s.find_first_not_of(blanks);
-  return first == std::string_view::npos ? std::string_view() : s.substr(first);
+
+// The text without the bytes of `blanks` at its end, at its start, or at both ends. A
+// loop rather than find_last_not_of, which looks each byte up in the set with memchr:
+// inlined with the one blank, it is the compare the break test of every record needs.
+constexpr std::string_view trim_right(std::string_view s, std::string_view blanks = blank) {
+  std::size_t n = s.size();
+  while (n > 0 && is_one_of(s[n - 1], blanks)) --n;
+  return s.substr(0, n);
 }
-inline std::string_view trim(std::string_view s, std::string_view blanks = blank) {
+constexpr std::string_view trim_left(std::string_view s, std::string_view blanks = blank) {
+  std::size_t n = 0;
+  while (n < s.size() && is_one_of(s[n], blanks)) ++n;
+  return s.substr(n);
+}
+constexpr std::string_view trim(std::string_view s, std::string_view blanks = blank) {
   return trim_left(trim_right(s, blanks), blanks);
 }
 
