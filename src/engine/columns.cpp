@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/memo_column.h"
-#include "engine/number_cell.h"
 #include "engine/totals.h"
 #include "platform/base/text.h"
 #include "platform/expr/error_handler.h"
@@ -220,7 +219,7 @@ double proc_flds(platform::Runtime& runtime, ReportState& state, Side side, std:
     }
     case ColumnKind::numeric:
       if (v.type == platform::ValueType::number)
-        number_cell(v, settings, out);
+        platform::assign_number_text(out, v, settings);
       else
         out = platform::var2char(v, settings);
       fit(out, c.printed);

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/base/number_digits.h"
 #include "platform/base/text.h"
-#include "platform/expr/number_digits.h"
 #include "platform/expr/value_text.h"
 
 namespace kaveld::platform {
