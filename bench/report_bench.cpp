@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
   }
   const engine::TableOpen opened = engine::open_report_tables(runtime, state);
   if (!opened) {
-    std::fprintf(stderr, "report_bench: %s\n", opened.message.c_str());
+    std::fprintf(stderr, "report_bench: %s\n", opened.problem().c_str());
     return 1;
   }
   try {

@@ -216,7 +216,7 @@ int cmd_dump(const Args& args, std::ostream& out, std::ostream& err) {
   } else {
     opened = Table::open(options.table, /*shared=*/true, /*read_only=*/true);
     if (!opened.table) {
-      err << "kaveld dump: " << opened.message << '\n';
+      err << "kaveld dump: " << opened.message() << '\n';
       return 1;
     }
   }

@@ -84,7 +84,7 @@ int cmd_index(const Args& args, std::ostream& out, std::ostream& err) {
     platform::TagResult r =
         platform::dbcreatein(context, areas.selected(), parsed.words[1], parsed.words[2], options);
     if (!r.ok()) {
-      err << "kaveld index: " << r.message << '\n';
+      err << "kaveld index: " << r.message() << '\n';
       return 1;
     }
     out << r.index_path << ": tag " << r.tag_name << ", " << r.keys << " keys\n";

@@ -197,14 +197,13 @@ int cmd_run(const Args& args, std::ostream& out, std::ostream& err) {
   // Every start of the program prints on "IBM/Epson & Emulators" until set up otherwise.
   state.prtname = engine::default_printer_name;
 
-  if (const definitions::DefinitionResult loaded =
-          definitions::read_definition(options.definition, state);
+  if (const platform::Status loaded = definitions::read_definition(options.definition, state);
       !loaded) {
-    err << "kaveld run: " << loaded.message << '\n';
+    err << "kaveld run: " << loaded.message() << '\n';
     return 1;
   }
   if (const engine::TableOpen opened = engine::open_report_tables(runtime, state); !opened) {
-    err << "kaveld run: " << options.definition << ": " << opened.message << '\n';
+    err << "kaveld run: " << options.definition << ": " << opened.problem() << '\n';
     return 1;
   }
 

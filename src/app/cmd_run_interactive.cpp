@@ -68,10 +68,9 @@ int cmd_run_interactive(platform::Runtime& runtime, const Args& args, std::ostre
   toolkit.initsup();
   set_color(toolkit, state);
 
-  if (const definitions::DefinitionResult loaded =
-          definitions::readdef(runtime, toolkit, state, name);
+  if (const platform::Status loaded = definitions::readdef(runtime, toolkit, state, name);
       !loaded) {
-    err << "kaveld run: " << loaded.message << '\n';
+    err << "kaveld run: " << loaded.message() << '\n';
     return 1;
   }
   state.oldef = true;
@@ -80,8 +79,8 @@ int cmd_run_interactive(platform::Runtime& runtime, const Args& args, std::ostre
   if (const engine::TableOpen opened = engine::open_report_tables(runtime, state); !opened) {
     const Dialogues none;
     AppContext context{runtime, toolkit, state, none};
-    fail(context, opened.file);
-    err << "kaveld run: " << name << ": " << opened.message << '\n';
+    fail(context, opened.file());
+    err << "kaveld run: " << name << ": " << opened.problem() << '\n';
     return 1;
   }
   engine::prnt_rpt(runtime, toolkit, state);

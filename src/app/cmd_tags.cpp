@@ -24,7 +24,7 @@ int cmd_tags(const Args& args, std::ostream& out, std::ostream& err) {
   }
   auto opened = platform::Table::open(args[0], /*shared=*/true, /*read_only=*/true);
   if (!opened.table) {
-    err << "kaveld tags: " << opened.message << '\n';
+    err << "kaveld tags: " << opened.message() << '\n';
     return 1;
   }
   const platform::Table& table = *opened.table;

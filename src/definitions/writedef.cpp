@@ -113,23 +113,23 @@ std::string writedef(platform::Runtime& runtime, ui::Toolkit& toolkit,
       return " ";
     }
   }
-  if (const DefinitionResult saved = write_definition(file, state); !saved) {
-    std::vector<std::string> lines = folded(saved.message);
+  if (const platform::Status saved = write_definition(file, state); !saved) {
+    std::vector<std::string> lines = folded(saved.message());
     lines.insert(lines.begin(), "The definition was not saved:");
     show_problem(toolkit, state, std::move(lines), std::nullopt);
   }
   return " ";
 }
 
-DefinitionResult readdef(platform::Runtime& runtime, ui::Toolkit& toolkit,
+platform::Status readdef(platform::Runtime& runtime, ui::Toolkit& toolkit,
                          engine::ReportState& state, std::string_view name) {
   platform::Console& console = runtime.console();
   console.setcursor(false);
   console.setcolor(loading_color);
   console.devpos(12, 0);
   console.devout(engine::center("L o a d i n g   D e f i n i t i o n", 79));
-  DefinitionResult loaded = read_definition(name, state);
-  if (!loaded) show_problem(toolkit, state, folded(loaded.message), load_failure_seconds);
+  platform::Status loaded = read_definition(name, state);
+  if (!loaded) show_problem(toolkit, state, folded(loaded.message()), load_failure_seconds);
   return loaded;
 }
 

@@ -37,7 +37,7 @@ std::string writedef(platform::Runtime& runtime, ui::Toolkit& toolkit,
 // `state`. A file that cannot be read or is not a definition is refused: its problem is
 // shown for 7 seconds or until a key, the state is left as it was, and the result says
 // why.
-DefinitionResult readdef(platform::Runtime& runtime, ui::Toolkit& toolkit,
+platform::Status readdef(platform::Runtime& runtime, ui::Toolkit& toolkit,
                          engine::ReportState& state, std::string_view name);
 
 }  // namespace kaveld::definitions

@@ -14,8 +14,8 @@ namespace {
 constexpr int primary_area = 1;
 constexpr int secondary_area = 2;
 
-TableOpen failed(std::string_view file, std::string message) {
-  return {false, std::string(alltrim(file)), std::move(message)};
+TableOpen failed(std::string_view file, std::string problem) {
+  return TableOpen::failure(std::string(alltrim(file)), std::move(problem));
 }
 
 // Opens `file` in `area` with `tag` (blank: natural order); `no_index` tells which.
@@ -30,10 +30,10 @@ TableOpen open_in(platform::Runtime& runtime, int area, std::string_view file, s
   const std::string tag_name(alltrim(tag));
   no_index = tag_name.empty();
   if (!no_index) {
-    const platform::IndexResult ordered = platform::dbsetorder(areas, tag_name);
+    const platform::Status ordered = platform::dbsetorder(areas, tag_name);
     if (!ordered) {
       areas.close(area);
-      return failed(name, ordered.message);
+      return failed(name, ordered.message());
     }
   }
   areas.current().go_top();

@@ -4,7 +4,7 @@
 // shared and read-only with its chosen tag as the controlling order.
 #pragma once
 
-#include <string>
+#include "platform/base/status.h"
 
 #include "platform/runtime/runtime.h"
 
@@ -12,14 +12,10 @@ namespace kaveld::engine {
 
 struct ReportState;
 
-// Opening the tables of a loaded definition: the outcome, and on failure the file that
-// could not be opened (for FAIL) and a message naming it and the problem.
-struct TableOpen {
-  bool ok = true;
-  std::string file;
-  std::string message;
-  explicit operator bool() const { return ok; }
-};
+// Opening the tables of a loaded definition: ok, or the table named in the definition that
+// could not be opened (for FAIL) as the file, and as the problem the table layer's
+// refusal, which names the file as it was found.
+using TableOpen = platform::Status;
 
 // The primary table dbf01 in work area 1, shared and read-only, with its compound index;
 // tag ndx_01 controls the order (no_ndx1 false) unless ndx_01 is blank (natural order,

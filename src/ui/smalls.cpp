@@ -109,10 +109,10 @@ bool SourceArea::open(std::string_view source, std::string& problem) {
   opened_ = areas.selected();
   if (index.empty()) return true;
   if (platform::dbsetorder(areas, index)) return true;
-  platform::IndexResult result = platform::dbsetindex(runtime_.expr(), index);
+  platform::Status result = platform::dbsetindex(runtime_.expr(), index);
   if (result) result = platform::dbsetorder(areas, 1);
-  problem = result.message;
-  return result.ok;
+  problem = result.message();
+  return result.ok();
 }
 
 class Picker {

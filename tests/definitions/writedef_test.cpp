@@ -178,8 +178,8 @@ TEST_F(SaveDialogue, MalformedFileIsShownAndLoadsNothing) {
   write_file(d.dir() / "BAD.RPC", bad);
   engine::ReportState before = testing::relational_two();
   engine::ReportState s = before;
-  const DefinitionResult r = readdef(d.runtime(), d.toolkit(), s, "BAD.RPC");
-  EXPECT_EQ(r.message,
+  const platform::Status r = readdef(d.runtime(), d.toolkit(), s, "BAD.RPC");
+  EXPECT_EQ(r.message(),
             "BAD.RPC: not a report definition: its first character, \"7\", is not \"1\", \"2\" or "
             "\"3\"");
   EXPECT_EQ(testing::saved_members(s), testing::saved_members(before));

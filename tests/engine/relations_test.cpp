@@ -73,7 +73,7 @@ class Relations : public ::testing::Test {
 
   void open() {
     const TableOpen opened = open_report_tables(d.runtime(), s);
-    ASSERT_TRUE(opened) << opened.message;
+    ASSERT_TRUE(opened) << opened.problem();
     get_finfo(d.runtime(), s);
   }
   // The report run to "REPORT.TXT"; its bytes.

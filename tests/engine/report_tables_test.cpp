@@ -41,7 +41,7 @@ class ReportTables : public ::testing::Test {
 
 TEST_F(ReportTables, BothTablesOpenSharedReadOnlyOnTheirTags) {
   const TableOpen opened = open_report_tables(d.runtime(), state);
-  ASSERT_TRUE(opened) << opened.message;
+  ASSERT_TRUE(opened) << opened.problem();
   EXPECT_EQ(d.runtime().areas().selected(), 1);
   EXPECT_FALSE(state.no_ndx1);
   EXPECT_FALSE(state.no_ndx2);
@@ -86,8 +86,8 @@ TEST_F(ReportTables, FailuresNameTheTableAndCloseEverything) {
     state.ndx_02 = c.ndx_02;
     const TableOpen opened = open_report_tables(d.runtime(), state);
     EXPECT_FALSE(opened);
-    EXPECT_EQ(opened.file, c.file);
-    EXPECT_NE(opened.message.find(c.problem), std::string::npos) << opened.message;
+    EXPECT_EQ(opened.file(), c.file);
+    EXPECT_NE(opened.problem().find(c.problem), std::string::npos) << opened.problem();
     EXPECT_FALSE(area(1).used());
     EXPECT_FALSE(area(2).used());
   }

@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/base/check.h"
+
 namespace kaveld::platform {
 
 // `n` with exactly `decimals` places (0 or more) right-aligned in `width` bytes at `out`;
@@ -48,6 +50,9 @@ inline constexpr char digit_pairs[] =
 // The digits of `digits` with a point before the last `decimals` of them (at least one
 // before the point), and the sign, written backwards from `end`; returns their start.
 inline char* scaled_digits(unsigned long long digits, bool negative, int decimals, char* end) {
+  // At most 20 digits, the sign, the point and the zeros up to the places: 32 bytes.
+  KAVELD_ASSERT(decimals >= 0 && decimals <= max_exact_decimals,
+                "the quick paths write few places");
   char* p = end;
   const auto pair = [&p](unsigned long long two) {
     p -= 2;

@@ -118,11 +118,11 @@ std::string problem_text(int err) {
 }
 
 FileResult failure(std::string_view name, int err, bool writing = false) {
-  return {dos_code(err, writing), std::string(name) + ": " + problem_text(err)};
+  return {dos_code(err, writing), std::string(name), problem_text(err)};
 }
 
 FileResult refusal(std::string_view name, int code, std::string_view problem) {
-  return {code, std::string(name) + ": " + std::string(problem)};
+  return {code, std::string(name), std::string(problem)};
 }
 
 bool present(const fs::path& p) {
@@ -263,16 +263,16 @@ FileResult ferase(std::string_view name) {
 FileResult memoread(std::string_view name, std::string& text) {
   text.clear();
   FileHandle file = FileHandle::fopen(name);
-  if (!file.is_open()) return {file.ferror(), file.reason()};
+  if (!file.is_open()) return file.result();
   std::int64_t size = file.fseek(0, FileHandle::Origin::end);
-  if (size < 0 || file.fseek(0) < 0) return {file.ferror(), file.reason()};
+  if (size < 0 || file.fseek(0) < 0) return file.result();
   if (static_cast<std::uintmax_t>(size) > memoread_limit)
     return refusal(name, dos_error::insufficient_memory,
                    "is too large to read whole (" + std::to_string(size) + " bytes)");
   text.resize(static_cast<std::size_t>(size));
   std::size_t got = file.fread(text.data(), text.size());
   if (file.ferror() != 0) {
-    FileResult result{file.ferror(), file.reason()};
+    FileResult result = file.result();
     text.clear();
     return result;
   }

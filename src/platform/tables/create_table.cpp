@@ -23,8 +23,8 @@ namespace kaveld::platform {
 
 namespace {
 
-CreateResult failure(const std::string& path, const std::string& problem) {
-  return {false, path + ": " + problem};
+Status failure(const std::string& path, std::string problem) {
+  return Status::failure(path, std::move(problem));
 }
 
 bool valid_name(const std::string& name) {
@@ -119,7 +119,7 @@ bool unsupported(int error) {
 // Writes `bytes` as the new file `path`: under a temporary name first, flushed, then
 // given its name without replacing a file that has it. File systems that can neither
 // link nor rename without replacing get the file written in place, created exclusively.
-CreateResult write_new_file(const std::string& path, const std::string& bytes) {
+Status write_new_file(const std::string& path, const std::string& bytes) {
   static std::atomic<unsigned> serial{0};
   std::size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
@@ -147,7 +147,7 @@ CreateResult write_new_file(const std::string& path, const std::string& bytes) {
   ::unlink(temp.c_str());
   if (error == EEXIST) return failure(path, "a file of that name exists");
   if (error != 0) return failure(path, std::string("cannot be created: ") + std::strerror(error));
-  return {true, {}};
+  return {};
 }
 
 std::vector<std::string> split(const std::string& s, char sep) {
@@ -176,7 +176,7 @@ bool has_extension(const std::string& name) {
 
 }  // namespace
 
-CreateResult create_table(const std::string& path, const std::vector<FieldDesc>& fields) {
+Status create_table(const std::string& path, const std::vector<FieldDesc>& fields) {
   if (fields.empty()) return failure(path, "a table needs at least one field");
   if (fields.size() > 255) return failure(path, "a table holds at most 255 fields");
   bool memo = false;
@@ -197,11 +197,11 @@ CreateResult create_table(const std::string& path, const std::vector<FieldDesc>&
   std::string memo_path;
   if (memo) {
     memo_path = companion_path(path, ".dbt");
-    CreateResult r = write_new_file(memo_path, MemoFile::empty_file(MemoKind::dbase3));
-    if (!r.ok) return r;
+    Status r = write_new_file(memo_path, MemoFile::empty_file(MemoKind::dbase3));
+    if (!r) return r;
   }
-  CreateResult r = write_new_file(path, header_bytes(stored, memo));
-  if (!r.ok && memo) ::unlink(memo_path.c_str());
+  Status r = write_new_file(path, header_bytes(stored, memo));
+  if (!r && memo) ::unlink(memo_path.c_str());
   return r;
 }
 
@@ -250,7 +250,7 @@ bool blddbf(WorkAreas& areas, const std::string& dbfname,
   }
   if (fields.empty()) return false;
   const std::string path = has_extension(dbfname) ? dbfname : dbfname + ".dbf";
-  return create_table(path, fields).ok && file_exists(path);
+  return create_table(path, fields).ok() && file_exists(path);
 }
 
 }  // namespace kaveld::platform

@@ -138,12 +138,9 @@ class Parser {
   const std::string& file_;
 };
 
-// The handle's reason without the "NAME: " it starts with, as TableError adds the name.
+// The handle's problem; TableError adds the name.
 std::string problem_of(const FileHandle& file) {
-  const std::string& reason = file.reason();
-  std::string prefix = file.name() + ": ";
-  return "cannot be read: " +
-         (reason.compare(0, prefix.size(), prefix) == 0 ? reason.substr(prefix.size()) : reason);
+  return "cannot be read: " + file.result().problem();
 }
 
 }  // namespace

@@ -360,7 +360,7 @@ bool WorkAreas::use(const std::string& path, bool new_area, const std::string& a
   try {
     OpenResult opened = Table::open(resolve_name(name).string(), open_shared, read_only);
     if (opened.status != OpenStatus::ok || !opened.table)
-      return refuse(opened.message.empty() ? path + ": cannot be opened" : opened.message);
+      return refuse(opened.ok() ? path + ": cannot be opened" : opened.message());
     target.table = std::move(opened.table);
     target.alias = wanted;
     const auto& fields = target.table->fields();

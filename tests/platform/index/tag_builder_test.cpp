@@ -144,7 +144,7 @@ TEST(TagBuilder, KeysOfEveryTypeOverManyRecords) {
   };
   for (const auto& c : cases) {
     TagResult r = create(rt, c.tag, c.key, c.condition);
-    ASSERT_TRUE(r.ok()) << r.message;
+    ASSERT_TRUE(r.ok()) << r.message();
   }
   b->cdx = b->dir / "INV.CDX";
   EXPECT_EQ(testing::tag_names(b->cdx),
@@ -186,7 +186,7 @@ TEST(TagBuilder, AnExternalSortWritesTheSameFile) {
     Runtime rt;
     ASSERT_TRUE(rt.open(b->table));
     TagResult r = create(rt, "MIX", "NAME+STR(AMOUNT,10,2)", "", budget);
-    ASSERT_TRUE(r.ok()) << r.message;
+    ASSERT_TRUE(r.ok()) << r.message();
     EXPECT_EQ(r.keys, 30000u);
     std::string bytes = testing::read_file(b->dir / "INV.CDX");
     if (in_memory.empty())
@@ -207,7 +207,7 @@ TEST(TagBuilder, ReplacingATagKeepsTheOthers) {
   Entries b_before = testing::read_tag(cdx, "B", KeyType::numeric);
   Entries c_before = testing::read_tag(cdx, "C", KeyType::date);
   TagResult r = create(rt, "a", "DTOS(DAY)+NAME");
-  ASSERT_TRUE(r.ok()) << r.message;
+  ASSERT_TRUE(r.ok()) << r.message();
   EXPECT_EQ(r.tag_name, "A");
   EXPECT_EQ(testing::tag_names(cdx), (std::vector<std::string>{"B", "C", "A"}))
       << "the new tag comes last, as deleting and creating it makes it";
@@ -245,8 +245,8 @@ TEST(TagBuilder, RefusalsSayWhy) {
   };
   for (const auto& c : cases) {
     TagResult r = create(rt, c.tag, c.key, c.condition);
-    EXPECT_EQ(r.status, c.status) << c.tag << " " << c.key << ": " << r.message;
-    EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+    EXPECT_EQ(r.status, c.status) << c.tag << " " << c.key << ": " << r.message();
+    EXPECT_NE(r.message().find(c.message), std::string::npos) << r.message();
   }
   EXPECT_FALSE(std::filesystem::exists(b->dir / "INV.CDX")) << "nothing written";
   EXPECT_EQ(testing::read_file(b->table), dbf_bytes(b->rows)) << "table untouched";
@@ -259,7 +259,7 @@ TEST(TagBuilder, TheTableMustBeOpenExclusivelyForWriting) {
     ASSERT_TRUE(rt.open(b->table, shared, !shared));
     TagResult r = create(rt, "NAME", "NAME");
     EXPECT_EQ(r.status, TagStatus::not_exclusive);
-    EXPECT_NE(r.message.find("INV.DBF"), std::string::npos) << r.message;
+    EXPECT_NE(r.message().find("INV.DBF"), std::string::npos) << r.message();
   }
   Runtime empty;
   EXPECT_EQ(create(empty, "NAME", "NAME").status, TagStatus::no_table);
@@ -271,7 +271,7 @@ TEST(TagBuilder, IndexNameFollowsTheTable) {
     Runtime rt;
     ASSERT_TRUE(rt.open(b->table));
     TagResult r = create(rt, "NAME", "NAME");
-    ASSERT_TRUE(r.ok()) << r.message;
+    ASSERT_TRUE(r.ok()) << r.message();
     std::string expected = std::string(name).substr(0, 6) + (name[0] == 'o' ? ".cdx" : ".CDX");
     EXPECT_EQ(std::filesystem::path(r.index_path).filename().string(), expected);
   }
@@ -286,7 +286,7 @@ TEST(TagBuilder, IndexNameFollowsTheTable) {
   Runtime rt;
   ASSERT_TRUE(rt.open(b->table));
   TagResult r = create(rt, "DAY", "DAY");
-  ASSERT_TRUE(r.ok()) << r.message;
+  ASSERT_TRUE(r.ok()) << r.message();
   EXPECT_EQ(std::filesystem::path(r.index_path).filename().string(), "ORDERS.CDX");
   EXPECT_EQ(testing::tag_names(b->dir / "ORDERS.CDX"), (std::vector<std::string>{"NAME", "DAY"}));
   EXPECT_FALSE(std::filesystem::exists(b->dir / "orders.cdx"));
@@ -324,7 +324,7 @@ TEST(TagBuilder, AFailureAtAnyStepLeavesAWholeIndex) {
     EXPECT_EQ(files, (std::vector<std::string>{"INV.CDX", "INV.DBF"})) << "step " << fail_at;
     if (r.ok()) break;
     EXPECT_EQ(r.status, TagStatus::failed);
-    EXPECT_NE(r.message.find("simulated failure"), std::string::npos) << r.message;
+    EXPECT_NE(r.message().find("simulated failure"), std::string::npos) << r.message();
     if (renamed) {
       EXPECT_EQ(testing::tag_names(cdx), (std::vector<std::string>{"AMOUNT", "NAME"}));
     } else {
@@ -345,11 +345,11 @@ TEST(TagBuilder, DeletingTags) {
   Entries b_keys = testing::read_tag(cdx, "B", KeyType::numeric);
   EXPECT_EQ(ix_killtag(rt.context, 1, "Z").status, TagStatus::no_such_tag);
   TagResult r = ix_killtag(rt.context, 1, "a");
-  ASSERT_TRUE(r.ok()) << r.message;
+  ASSERT_TRUE(r.ok()) << r.message();
   EXPECT_EQ(testing::tag_names(cdx), std::vector<std::string>{"B"});
   EXPECT_EQ(testing::read_tag(cdx, "B", KeyType::numeric), b_keys);
   r = ix_killtag(rt.context, 1, "B");
-  ASSERT_TRUE(r.ok()) << r.message;
+  ASSERT_TRUE(r.ok()) << r.message();
   EXPECT_FALSE(std::filesystem::exists(cdx)) << "no tag left: no index";
   EXPECT_EQ(testing::read_file(b->table)[28] & 1, 0) << "structural-index flag cleared";
   EXPECT_EQ(ix_killtag(rt.context, 1, "B").status, TagStatus::no_such_tag);
@@ -366,7 +366,7 @@ TEST(TagBuilder, ADamagedOldIndexIsReportedAndLeftAlone) {
   testing::write_file(cdx, bytes);
   TagResult r = create(rt, "B", "AMOUNT");
   EXPECT_EQ(r.status, TagStatus::failed);
-  EXPECT_NE(r.message.find("INV.CDX"), std::string::npos) << r.message;
+  EXPECT_NE(r.message().find("INV.CDX"), std::string::npos) << r.message();
   EXPECT_TRUE(testing::read_file(cdx) == bytes);
 }
 
@@ -381,10 +381,10 @@ TEST(TagBuilder, TheAreaFollowsTheNewIndex) {
   area.go_to(7);
   for (const char* tag : {"NAME", "AMOUNT"}) {
     TagResult r = create(rt, tag, tag);
-    ASSERT_TRUE(r.ok()) << r.message;
+    ASSERT_TRUE(r.ok()) << r.message();
     EXPECT_EQ(area.recno, 7u);
-    IndexResult order = dbsetorder(rt.areas, tag);
-    ASSERT_TRUE(order.ok) << order.message;
+    Status order = dbsetorder(rt.areas, tag);
+    ASSERT_TRUE(order.ok()) << order.message();
     std::vector<double> amounts;
     std::vector<std::string> names;
     for (area.go_top(); !area.eof; area.skip(1)) {
@@ -424,9 +424,9 @@ TEST(TagBuilder, ATagWhoseKeyDoesNotCompileHereIsNotDropped) {
   ASSERT_TRUE(rt.open(b->table));
   TagResult r = create(rt, "NAME", "NAME");
   EXPECT_EQ(r.status, TagStatus::failed);
-  EXPECT_NE(r.message.find("INV.CDX: tag ODD cannot be kept: its key \"NOSUCHFN(NAME)\""),
+  EXPECT_NE(r.message().find("INV.CDX: tag ODD cannot be kept: its key \"NOSUCHFN(NAME)\""),
             std::string::npos)
-      << r.message;
+      << r.message();
   EXPECT_TRUE(testing::read_file(cdx) == before);
 }
 
@@ -495,7 +495,7 @@ TEST(TagBuilder, KeepsTheTagsOfIndexesOtherToolsMade) {
     Runtime rt;
     ASSERT_TRUE(rt.open(dir / f.table));
     TagResult r = create(rt, "NEWTAG", "RECNO()");
-    ASSERT_TRUE(r.ok()) << r.message;
+    ASSERT_TRUE(r.ok()) << r.message();
 
     auto after = CdxFile::open(cdx.string());
     ASSERT_EQ(after->tags().size(), before->tags().size() + 1) << f.index;
