@@ -1,4 +1,5 @@
 // kaveld dump TABLE [--structure | --tag NAME]: a table's structure, or its records as CSV.
+// TABLE is found with or without its .DBF extension, in any letter case.
 //
 // CSV (RFC 4180, LF line ends, quotes only around values holding a comma, a quote or a
 // line end): a header row `_deleted` and the field names, then one row per record in
@@ -20,6 +21,7 @@
 #include "platform/base/date.h"
 #include "platform/base/file_error.h"
 #include "platform/base/text.h"
+#include "platform/files/files.h"
 #include "platform/tables/record_order.h"
 #include "platform/tables/table.h"
 
@@ -31,39 +33,6 @@ using platform::FieldDesc;
 using platform::Table;
 using platform::Value;
 using platform::ValueType;
-
-constexpr const char* usage = "usage: kaveld dump TABLE [--structure | --tag NAME]\n";
-
-struct DumpOptions {
-  std::string table;
-  bool structure = false;
-  std::string tag;
-};
-
-// Reads the options; false (with a message on err) when they are not understood.
-bool parse_options(const Args& args, DumpOptions& options, std::ostream& err) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--structure") {
-      options.structure = true;
-    } else if (a == "--tag" && i + 1 < args.size()) {
-      options.tag = args[++i];
-    } else if (a.size() > 1 && a[0] == '-') {
-      err << "kaveld dump: unknown option '" << a << "'\n" << usage;
-      return false;
-    } else if (options.table.empty()) {
-      options.table = a;
-    } else {
-      err << "kaveld dump: more than one table given\n" << usage;
-      return false;
-    }
-  }
-  if (options.table.empty()) {
-    err << "kaveld dump: no table given\n" << usage;
-    return false;
-  }
-  return true;
-}
 
 // Record numbers 1..LASTREC().
 class NaturalOrder final : public platform::RecordOrder {
@@ -204,18 +173,21 @@ void write_records(Table& table, platform::RecordOrder& order, std::ostream& out
 }  // namespace
 
 int cmd_dump(const Args& args, std::ostream& out, std::ostream& err) {
-  DumpOptions options;
-  if (!parse_options(args, options, err)) return 2;
+  ParsedArgs parsed;
+  if (const auto status = parse_arguments(command_spec("dump"), args, parsed, out, err))
+    return *status;
+  const std::string& tag = parsed.value("--tag");
   TaggedTable tagged;
   platform::OpenResult opened;
-  if (!options.tag.empty()) {
+  if (!tag.empty()) {
     std::string message;
-    if (!tagged.open(options.table, options.tag, message)) {
+    if (!tagged.open(parsed.operands[0], tag, message)) {
       err << "kaveld dump: " << message << '\n';
       return 1;
     }
   } else {
-    opened = Table::open(options.table, /*shared=*/true, /*read_only=*/true);
+    opened = Table::open(platform::table_file(parsed.operands[0]).string(), /*shared=*/true,
+                         /*read_only=*/true);
     if (!opened.table) {
       err << "kaveld dump: " << opened.message() << '\n';
       return 1;
@@ -229,9 +201,9 @@ int cmd_dump(const Args& args, std::ostream& out, std::ostream& err) {
   };
   tell_warnings();
   try {
-    if (options.structure) {
+    if (parsed.has("--structure")) {
       write_structure(table, out);
-    } else if (!options.tag.empty()) {
+    } else if (!tag.empty()) {
       write_records(table, tagged.order(), out);
     } else {
       NaturalOrder order(table);

@@ -16,14 +16,14 @@ platform::Status refused(std::string_view path, std::string problem) {
 
 }  // namespace
 
-platform::Status write_definition(std::string_view path, const engine::ReportState& state) {
+platform::Status write_definition(std::string_view path, const engine::ReportDefinition& state) {
   if (const std::string problem = definition_problem(state); !problem.empty())
     return refused(path, "cannot be saved: " + problem);
   if (platform::FileResult r = platform::memowrit(path, definition_content(state)); !r) return r;
   return {};
 }
 
-platform::Status read_definition(std::string_view path, engine::ReportState& state) {
+platform::Status read_definition(std::string_view path, engine::ReportDefinition& state) {
   // A file far larger than any definition is refused before it is read into memory.
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(platform::resolve_name(path), error);

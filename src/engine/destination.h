@@ -1,6 +1,6 @@
 // Where a report goes: the destination menu and the output routing of each destination.
 //
-// Routing by destination (the flags mprt and malt of the report state):
+// Routing by destination (the flags mprt and malt of the run):
 //   printer    mprt   printer echo on to the port `thedevice`, console off while printing;
 //                     pitch codes first and form feeds between pages (the run loop's);
 //   screen     -      console only;
@@ -15,13 +15,13 @@
 
 namespace kaveld::engine {
 
-struct ReportState;
+struct RunState;
 
 enum class Destination { screen, printer, disk_file };
 
-// The destination the flags of the state name: printer when mprt, disk file when malt,
+// The destination the flags of the run name: printer when mprt, disk file when malt,
 // the screen otherwise.
-Destination destination(const ReportState& state);
+Destination destination(const RunState& state);
 
 // SEL_OUTPUT: the destination menu ("Printer       ", "Screen        ", "Disk File     ",
 // "Exit & Restart"). Sets mprt, malt and noprt as chosen (Escape: the screen). For the
@@ -29,23 +29,23 @@ Destination destination(const ReportState& state);
 // route_to_file() does; when the file cannot be created the operator is told (naming it
 // and the problem) and the step ends as "Exit & Restart" does, with noprt set. Returns
 // nothing; the caller reads the flags.
-void sel_output(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportState& state);
+void sel_output(platform::Runtime& runtime, ui::Toolkit& toolkit, RunState& state);
 
 // The disk file without the menu (batch runs): mprt false, malt true; `path` is created,
 // replacing an earlier file; alternate output on, console off. OutputError when the file
 // cannot be created.
-void route_to_file(platform::Runtime& runtime, ReportState& state,
+void route_to_file(platform::Runtime& runtime, RunState& state,
                    std::string_view path = "REPORT.TXT");
 
 // The printer without the menu (batch runs): mprt true, malt false, thedevice := port,
 // the router's port set to it, printer echo on, console off. No readiness test.
-void route_to_printer(platform::Runtime& runtime, ReportState& state, std::string_view port);
+void route_to_printer(platform::Runtime& runtime, RunState& state, std::string_view port);
 
 // The printer step of the run frame: P_READY on `thedevice`. Ready: the router's port is
 // set to `thedevice` and printer echo switched on; returns true (the caller then writes
 // the pitch codes). Aborted: colour "W/N", screen cleared, cursor home, pending form
 // fields dropped; returns false and the run ends without output.
-bool start_printer(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportState& state);
+bool start_printer(platform::Runtime& runtime, ui::Toolkit& toolkit, RunState& state);
 
 // The end of a run, whatever the destination: printer echo off (ending the print job),
 // alternate output off, the alternate file closed, console on, positioned output back on

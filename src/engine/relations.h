@@ -16,17 +16,17 @@
 
 namespace kaveld::engine {
 
-struct ReportState;
+struct RunState;
 
 // PRIMARY: writes the primary columns of the current record of work area 1 on the current
 // line (QQOUT, each followed by `padding` blanks; a memo column writes its own lines)
 // and adds nothing to the accumulators. Returns " ".
-std::string primary(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportState& state);
+std::string primary(platform::Runtime& runtime, ui::Toolkit& toolkit, RunState& state);
 
 // SECONDARY: the same for the current record of work area 2, which must be selected;
 // totalled columns are added to the secondary accumulators (slot nb2, do_total set).
 // Returns " ".
-std::string secondary(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportState& state);
+std::string secondary(platform::Runtime& runtime, ui::Toolkit& toolkit, RunState& state);
 
 // Whether a secondary key value belongs to a primary key value: equal, or for texts
 // beginning with it (the comparison with exact comparison off).
@@ -36,13 +36,14 @@ bool key_matches(const platform::Value& secondary, const platform::Value& primar
 // work area 2, seeks `hkey2` (the primary key value of the record) in the secondary tag
 // without soft seek, appends the first matching record's columns with SECONDARY when one
 // is found, and selects work area 1 again. Returns whether a record was found.
-bool relate_one(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportState& state,
+bool relate_one(platform::Runtime& runtime, ui::Toolkit& toolkit, RunState& state,
                 const platform::Value& hkey2);
 
 // The record walk of an "R2" report (step 10 of the run frame): the first page header,
 // then for every primary record the query selects its line and the group of its secondary
 // records with their headings and subtotal, page breaks, the closing subtotal and report
-// total, and the end line. Escape, taken while a group is listed, ends the walk.
-void relational_two(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportState& state);
+// total, and the end line. Escape, polled before each primary record and while a group is
+// listed, ends the walk.
+void relational_two(platform::Runtime& runtime, ui::Toolkit& toolkit, RunState& state);
 
 }  // namespace kaveld::engine

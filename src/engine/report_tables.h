@@ -4,13 +4,11 @@
 // shared and read-only with its chosen tag as the controlling order.
 #pragma once
 
+#include "engine/report_definition.h"
 #include "platform/base/status.h"
-
 #include "platform/runtime/runtime.h"
 
 namespace kaveld::engine {
-
-struct ReportState;
 
 // Opening the tables of a loaded definition: ok, or the table named in the definition that
 // could not be opened (for FAIL) as the file, and as the problem the table layer's
@@ -20,12 +18,12 @@ using TableOpen = platform::Status;
 // The primary table dbf01 in work area 1, shared and read-only, with its compound index;
 // tag ndx_01 controls the order (no_ndx1 false) unless ndx_01 is blank (natural order,
 // no_ndx1 true); then the first record. Work area 1 is selected afterwards.
-TableOpen open_primary(platform::Runtime& runtime, ReportState& state);
+TableOpen open_primary(platform::Runtime& runtime, ReportDefinition& def);
 // The secondary table dbf02 in work area 2 the same way with ndx_02 and no_ndx2; work
 // area 1 is selected again afterwards.
-TableOpen open_secondary(platform::Runtime& runtime, ReportState& state);
+TableOpen open_secondary(platform::Runtime& runtime, ReportDefinition& def);
 // Both as a saved definition needs them: the primary, and the secondary when db_count is
 // 2 or more. Stops at the first failure (all tables are then closed).
-TableOpen open_report_tables(platform::Runtime& runtime, ReportState& state);
+TableOpen open_report_tables(platform::Runtime& runtime, ReportDefinition& def);
 
 }  // namespace kaveld::engine

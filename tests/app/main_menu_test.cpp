@@ -9,9 +9,9 @@
 #include <string>
 
 #include "app/report_writer_run.h"
-#include "app/screen_frame.h"
 #include "app/startup.h"
 #include "platform/screen/keys.h"
+#include "ui/screen_frame.h"
 
 namespace kaveld::app {
 namespace {
@@ -41,7 +41,7 @@ std::string padded(const std::string& text) {
 // The expected row 24 for the current directory.
 std::string directory_row() {
   std::string path = std::filesystem::current_path().string().substr(1);
-  std::string row = padded(center("Current Disk Directory: " + path, 79));
+  std::string row = padded(ui::center("Current Disk Directory: " + path, 79));
   row.replace(2, 7, "F1-Help");
   return row;
 }

@@ -1,20 +1,15 @@
-#include "engine/screen_frame.h"
+#include "ui/screen_frame.h"
 
 #include <algorithm>
 
+#include "platform/base/text.h"
 #include "platform/screen/forms.h"
 #include "platform/screen/keys.h"
 
-namespace kaveld::engine {
-
-std::string_view alltrim(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
+namespace kaveld::ui {
 
 std::string center(std::string_view text, int width) {
-  text = alltrim(text);
+  text = platform::trim(text);
   if (text.size() > 75) text = text.substr(0, 70);
   const int lead = std::max((width - static_cast<int>(text.size())) / 2, 0);
   return std::string(static_cast<std::size_t>(lead), ' ') + std::string(text);
@@ -53,18 +48,18 @@ void wincl(platform::Console& console) {
   console.devpos(2, 0);
 }
 
-void topl(platform::Console& console, const ReportState& state) {
+void topl(platform::Console& console, const FrameStyle& frame) {
   console.setcolor(plain_color);
   console.scroll(0, 0, 0, platform::Screen::max_col);
-  say(console, 0, 0, center(state.plogo, 79), state.c_logo);
-  say(console, 1, 0, std::string(platform::Screen::cols, ' '), state.c_base);
-  console.setcolor(state.c_base);
+  say(console, 0, 0, center(frame.plogo, 79), frame.c_logo);
+  say(console, 1, 0, std::string(platform::Screen::cols, ' '), frame.c_base);
+  console.setcolor(frame.c_base);
   console.devpos(1, 0);
 }
 
-void paint_title_rows(platform::Console& console, const ReportState& state,
+void paint_title_rows(platform::Console& console, const FrameStyle& frame,
                       std::string_view screen_name) {
-  topl(console, state);
+  topl(console, frame);
   console.devout(center(screen_name, 79));
 }
 
@@ -80,12 +75,11 @@ void arrow1(platform::Keyboard& keyboard) {
   keyboard.set_hotkey(platform::keys::right, {});
 }
 
-void base_bar(platform::Console& console, const ReportState& state, int row,
-              std::string_view text) {
-  console.setcolor(state.c_base);
+void base_bar(platform::Console& console, const FrameStyle& frame, int row, std::string_view text) {
+  console.setcolor(frame.c_base);
   console.scroll(row, 0, row, platform::Screen::max_col);
   console.devpos(row, 0);
   console.devout(center(text, 79));
 }
 
-}  // namespace kaveld::engine
+}  // namespace kaveld::ui
