@@ -1,4 +1,7 @@
-// kaveld dump TABLE [--structure | --tag NAME]: a table's structure, or its records as CSV.
+// kaveld dump TABLE [--structure | [--tag NAME] [--for CONDITION]]: a table's structure, or
+// its records as CSV; with --for only the records for which CONDITION holds, evaluated as
+// a report run evaluates its query (a condition that does not compile: status 2 with the
+// parser's message; one that fails on a record: status 1, the rows before it written).
 // TABLE is found with or without its .DBF extension, in any letter case.
 //
 // CSV (RFC 4180, LF line ends, quotes only around values holding a comma, a quote or a
@@ -12,9 +15,11 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <string>
 
+#include "app/batch_condition.h"
 #include "app/commands.h"
 #include "app/tagged_table.h"
 #include "platform/base/bytes.h"
@@ -145,9 +150,11 @@ void write_structure(const Table& table, std::ostream& out) {
     out << f.name << '\t' << f.type << '\t' << f.width << '\t' << int{f.decimals} << '\n';
 }
 
-// One CSV row per record of `order`; TableError stops the dump where it happens, and so
-// does output that cannot be written (the command line reports it).
-void write_records(Table& table, platform::RecordOrder& order, std::ostream& out) {
+// One CSV row per record of `order` (for which `condition` holds, when given); TableError
+// and EvalError stop the dump where they happen, and so does output that cannot be
+// written (the command line reports it).
+void write_records(Table& table, platform::RecordOrder& order, std::ostream& out,
+                   BatchCondition* condition = nullptr) {
   const auto& fields = table.fields();
   std::string row = "_deleted";
   for (const FieldDesc& f : fields) {
@@ -159,6 +166,7 @@ void write_records(Table& table, platform::RecordOrder& order, std::ostream& out
   Value v;
   for (std::uint32_t recno = order.first(); recno != 0; recno = order.next()) {
     table.read(recno);
+    if (condition && !condition->holds()) continue;
     row.clear();
     if (table.deleted()) row.push_back('*');
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -177,11 +185,18 @@ int cmd_dump(const Args& args, std::ostream& out, std::ostream& err) {
   if (const auto status = parse_arguments(command_spec("dump"), args, parsed, out, err))
     return *status;
   const std::string& tag = parsed.value("--tag");
+  const bool has_condition = parsed.has("--for");
   TaggedTable tagged;
   platform::OpenResult opened;
+  std::string message;
   if (!tag.empty()) {
-    std::string message;
     if (!tagged.open(parsed.operands[0], tag, message)) {
+      err << "kaveld dump: " << message << '\n';
+      return 1;
+    }
+  } else if (has_condition) {
+    // The condition binds the table's fields through a work area.
+    if (!tagged.open(parsed.operands[0], message)) {
       err << "kaveld dump: " << message << '\n';
       return 1;
     }
@@ -191,6 +206,14 @@ int cmd_dump(const Args& args, std::ostream& out, std::ostream& err) {
     if (!opened.table) {
       err << "kaveld dump: " << opened.message() << '\n';
       return 1;
+    }
+  }
+  std::unique_ptr<BatchCondition> condition;
+  if (has_condition) {
+    condition = BatchCondition::compile(parsed.value("--for"), tagged.context(), message);
+    if (!condition) {
+      err << "kaveld dump: " << message << '\n';
+      return 2;
     }
   }
   Table& table = opened.table ? *opened.table : tagged.table();
@@ -204,12 +227,16 @@ int cmd_dump(const Args& args, std::ostream& out, std::ostream& err) {
     if (parsed.has("--structure")) {
       write_structure(table, out);
     } else if (!tag.empty()) {
-      write_records(table, tagged.order(), out);
+      write_records(table, tagged.order(), out, condition.get());
     } else {
       NaturalOrder order(table);
-      write_records(table, order, out);
+      write_records(table, order, out, condition.get());
     }
   } catch (const platform::FileError& e) {
+    out.flush();
+    err << "kaveld dump: " << e.what() << '\n';
+    return 1;
+  } catch (const platform::EvalError& e) {
     out.flush();
     err << "kaveld dump: " << e.what() << '\n';
     return 1;

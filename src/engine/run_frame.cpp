@@ -3,7 +3,7 @@
 
 #include "engine/columns.h"
 #include "engine/destination.h"
-#include "engine/pitch_codes.h"
+#include "engine/printer_models.h"
 #include "engine/record_loop.h"
 #include "engine/relations.h"
 #include "engine/run.h"

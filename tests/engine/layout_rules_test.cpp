@@ -12,7 +12,7 @@
 #include "engine/columns.h"
 #include "engine/memo_column.h"
 #include "engine/page_layout.h"
-#include "engine/pitch_codes.h"
+#include "engine/printer_models.h"
 #include "engine/record_loop.h"
 #include "engine/run_screens.h"
 #include "engine/totals.h"
