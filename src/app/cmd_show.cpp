@@ -6,7 +6,7 @@
 
 #include "app/commands.h"
 #include "definitions/definition_file.h"
-#include "platform/tables/files.h"
+#include "platform/files/files.h"
 #include "saved/definition_summary.h"
 
 namespace kaveld::app {
@@ -16,10 +16,10 @@ int cmd_show(const Args& args, std::ostream& out, std::ostream& err) {
   if (const auto status = parse_arguments(command_spec("show"), args, parsed, out, err))
     return *status;
   engine::ReportDefinition def;
-  if (const definitions::DefinitionResult loaded = definitions::read_definition(
+  if (const platform::Status loaded = definitions::read_definition(
           platform::table_file(parsed.operands[0], ".RPC").string(), def);
       !loaded) {
-    err << "kaveld show: " << loaded.message << '\n';
+    err << "kaveld show: " << loaded.message() << '\n';
     return 1;
   }
   for (const std::string& line : saved::describe_definition(def)) out << line << '\n';

@@ -7,6 +7,7 @@
 #include "engine/report_config.h"
 #include "engine/report_control.h"
 #include "engine/run_state.h"
+#include "platform/base/text.h"
 #include "ui/screen_frame.h"
 
 namespace kaveld::saved {
@@ -24,7 +25,7 @@ std::string line(std::initializer_list<std::string_view> values) {
 }
 
 std::string trimmed(std::string_view text) {
-  return std::string(ui::alltrim(text));
+  return std::string(platform::trim(text));
 }
 
 // A report parameter as the file holds it: whole numbers without a decimal point.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/base/text.h"
 #include "ui/screen_frame.h"
 
 namespace kaveld::saved {
@@ -18,7 +19,7 @@ constexpr int group_size = 10;
 constexpr int group_cols[] = {10, 35, 55};
 
 void trim_in_place(std::string& text) {
-  text = std::string(ui::alltrim(text));
+  text = std::string(platform::trim(text));
 }
 
 void paint_description(engine::ReportContext& ctx) {
@@ -27,7 +28,7 @@ void paint_description(engine::ReportContext& ctx) {
 }
 
 void paint_query(engine::ReportContext& ctx) {
-  const std::string_view query = ui::alltrim(ctx.def.mquery);
+  const std::string_view query = platform::trim(ctx.def.mquery);
   const std::string line =
       query.empty() ? std::string("QUERY: No Active Query") : "QUERY: " + std::string(query);
   ui::say(ctx.console(), query_row, 0, ui::center(line, 79), ui::plain_color);
@@ -58,9 +59,9 @@ void review_screen(engine::ReportContext& ctx, bool wait_for_secondary) {
   ui::say(console, side_row, 0, ui::center("PRIMARY FILE FIELDS", 79), ui::plain_color);
   const bool two_tables = def.db_count == 2;
   ui::say(console, tables_row, 1, "PRIMARY: ", "+GR/N");
-  ui::say(console, tables_row, 10, ui::alltrim(def.dbf01), ui::plain_color);
+  ui::say(console, tables_row, 10, platform::trim(def.dbf01), ui::plain_color);
   ui::say(console, tables_row, 56, "SECONDARY: ", "+GR/N");
-  ui::say(console, tables_row, 67, two_tables ? ui::alltrim(def.dbf02) : "NO SECONDARY",
+  ui::say(console, tables_row, 67, two_tables ? platform::trim(def.dbf02) : "NO SECONDARY",
           ui::plain_color);
   paint_names(console, def.fldnam_01);
   paint_query(ctx);

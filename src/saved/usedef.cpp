@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "definitions/writedef.h"
-#include "engine/relations.h"
+#include "engine/report_tables.h"
 #include "engine/restart.h"
 #include "engine/run.h"
 #include "platform/screen/achoice.h"
@@ -80,15 +80,13 @@ bool open_edit_and_run(engine::ReportContext& ctx) {
   ui::wincl(ctx.console());
   runtime.areas().close_all();
   if (const engine::TableOpen primary = engine::open_primary(runtime, ctx.def); !primary) {
-    engine::fail(ctx, primary.file);
+    engine::fail(ctx, primary.file());
     return false;
   }
-  runtime.areas().select(1);
-  runtime.areas().current().go_top();
   rptupd(ctx);
   if (!ctx.control.redo && ctx.def.db_count >= 2) {
     if (const engine::TableOpen secondary = engine::open_secondary(runtime, ctx.def); !secondary) {
-      engine::fail(ctx, secondary.file);
+      engine::fail(ctx, secondary.file());
       return false;
     }
   }

@@ -2,14 +2,14 @@
 // chosen, shows it on the review screen (review_screen.h) and runs, keeps or deletes it;
 // RPTUPD offers to edit a loaded definition before its run.
 //
-//   list ──Escape──> main menu (control.exit)
-//    │ a name
+//   list --Escape--> main menu (control.exit)
+//    | a name
 //    v
-//   review ──"  Run This Report" no──> "  Save Definition": yes keeps, no deletes ──> list
-//    │ yes
+//   review --"  Run This Report" no--> "  Save Definition": yes keeps, no deletes --> list
+//    | yes
 //    v
 //   primary table opened -> RPTUPD -> secondary table opened -> PRNT_RPT
-//    │ "  Run Another Report" yes ──> list      no ──> main menu
+//    | "  Run Another Report": yes --> list, no --> main menu
 //
 // Editing menu (RPTUPD): "No Report Edit  " (or Escape) runs as loaded; "Parameters/Query"
 // the parameters form and, on request, the query builder; "Recreate Report " the

@@ -31,7 +31,7 @@ Value memo(const char* s) {
 void table(platform::Runtime& runtime, const std::string& name,
            const std::vector<FieldDesc>& fields, const std::vector<std::vector<Value>>& records,
            const std::vector<std::pair<std::string, std::string>>& tags) {
-  ASSERT_TRUE(platform::create_table(name, fields).ok);
+  ASSERT_TRUE(platform::create_table(name, fields).ok());
   std::string message;
   runtime.areas().select(1);
   ASSERT_TRUE(runtime.areas().use(name, false, "", 0, false, &message)) << message;

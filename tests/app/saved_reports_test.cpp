@@ -31,8 +31,8 @@ std::string batch_run(const std::string& definition) {
 
 engine::ReportDefinition loaded(const std::string& name) {
   engine::ReportDefinition def;
-  const definitions::DefinitionResult result = definitions::read_definition(name, def);
-  EXPECT_TRUE(result.ok()) << result.message;
+  const platform::Status result = definitions::read_definition(name, def);
+  EXPECT_TRUE(result.ok()) << result.message();
   return def;
 }
 

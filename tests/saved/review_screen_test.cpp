@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/base/text.h"
 #include "platform/screen/keys.h"
 #include "saved/saved_fixture.h"
 
@@ -39,7 +40,7 @@ TEST_F(ReviewScreen, TwentyFiveColumnsInThreeGroups) {
   EXPECT_EQ(at(s, 12, 55, 4), "    ");
   EXPECT_EQ(def.rdesc, "MONTHLY SALES");
   EXPECT_EQ(s.row_text(3).find("MONTHLY SALES"), 33u);
-  EXPECT_EQ(ui::alltrim(s.row_text(17)), "QUERY: No Active Query");
+  EXPECT_EQ(platform::trim(s.row_text(17)), "QUERY: No Active Query");
   EXPECT_EQ(at(s, 20, 1, 18), "PRIMARY: SALES.DBF");
   EXPECT_EQ(at(s, 20, 56, 23), "SECONDARY: NO SECONDARY");
   EXPECT_TRUE(backend().reads.empty()) << "one table: no key is waited for";
@@ -60,15 +61,15 @@ TEST_F(ReviewScreen, TheSecondaryFieldsAfterAKey) {
   EXPECT_EQ(at(waited, 9, 10, 5), "STATE");
   EXPECT_EQ(at(waited, 22, 17, 44), "Strike any Key to View Secondary File Fields");
   EXPECT_EQ(at(waited, 20, 67, 7), "INV.DBF");
-  EXPECT_EQ(ui::alltrim(waited.row_text(17)), "QUERY: STATE = 'NY'");
+  EXPECT_EQ(platform::trim(waited.row_text(17)), "QUERY: STATE = 'NY'");
 
   const platform::Screen& s = screen();
   EXPECT_TRUE(backend().keys.empty());
   EXPECT_EQ(at(s, 5, 29, 21), "SECONDARY FILE FIELDS");
   EXPECT_EQ(at(s, 7, 10, 6), "INVNO ");
   EXPECT_EQ(at(s, 9, 10, 5), "     ");
-  EXPECT_EQ(ui::alltrim(s.row_text(22)), "");
-  EXPECT_EQ(ui::alltrim(s.row_text(17)), "QUERY: STATE = 'NY'");
+  EXPECT_EQ(platform::trim(s.row_text(22)), "");
+  EXPECT_EQ(platform::trim(s.row_text(17)), "QUERY: STATE = 'NY'");
 }
 
 TEST_F(ReviewScreen, UpdchgRepaintsTheDescriptionAndTheQuery) {
@@ -79,9 +80,9 @@ TEST_F(ReviewScreen, UpdchgRepaintsTheDescriptionAndTheQuery) {
   def.rdesc = "SHORT   ";
   def.mquery = "  ";
   updchg(context);
-  EXPECT_EQ(ui::alltrim(screen().row_text(3)), "SHORT");
+  EXPECT_EQ(platform::trim(screen().row_text(3)), "SHORT");
   EXPECT_EQ(def.rdesc, "SHORT");
-  EXPECT_EQ(ui::alltrim(screen().row_text(17)), "QUERY: No Active Query");
+  EXPECT_EQ(platform::trim(screen().row_text(17)), "QUERY: No Active Query");
 }
 
 }  // namespace

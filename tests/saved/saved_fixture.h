@@ -89,8 +89,8 @@ class SavedTest : public ::testing::Test {
     d.dbf01 = "TABLE.DBF";
     engine::fill_slots(d.fldnam_01, columns);
     engine::fill_slots(d.fldesc_01, columns);
-    const definitions::DefinitionResult saved = definitions::write_definition(name, d);
-    ASSERT_TRUE(saved.ok()) << saved.message;
+    const platform::Status saved = definitions::write_definition(name, d);
+    ASSERT_TRUE(saved.ok()) << saved.message();
   }
 
  private:

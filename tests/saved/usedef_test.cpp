@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/text.h"
 #include "platform/screen/keys.h"
 #include "saved/saved_fixture.h"
 #include "support/test_support.h"
@@ -84,7 +85,7 @@ TEST_F(Usedef, DeletingShrinksTheListAndTheLastOneEndsTheDialogue) {
   EXPECT_FALSE(listed(*shown.back(), "ONE.RPC"));
   const platform::Screen* review = shown_with("[  Review Report Description  ]");
   ASSERT_NE(review, nullptr);
-  EXPECT_EQ(ui::alltrim(review->row_text(3)), "FIRST");
+  EXPECT_EQ(platform::trim(review->row_text(3)), "FIRST");
 }
 
 TEST_F(Usedef, KeptDefinitionsAndOnesAddedMeanwhileAreListedAgain) {
