@@ -73,8 +73,9 @@ void delete_definition(engine::ReportContext& ctx, const std::string& name,
   }
 }
 
-// Step 9 to 11 of a round: the tables opened, the editing menu, the run. False when the
-// round ends here (a failed open or a restart); control.exit then tells where to.
+// The chosen definition run: its tables opened (the secondary one after the editing menu,
+// which may re-create the design), the editing menu, the run. False when the round ends
+// here (a failed open or a restart); the main menu then shows the list again.
 bool open_edit_and_run(engine::ReportContext& ctx) {
   platform::Runtime& runtime = ctx.runtime;
   ui::wincl(ctx.console());
