@@ -8,22 +8,19 @@
 //   design_road_bench keys     max and median thread CPU time per key, per dialogue
 //   design_road_bench list     the time from the step's start to the list shown, and the
 //                              peak memory it added
-#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/resource.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "design_timing.h"
 #include "designer/design_session.h"
 #include "engine/report_config.h"
 #include "engine/report_context.h"
@@ -37,97 +34,19 @@ namespace keys = kaveld::platform::keys;
 namespace designer = kaveld::designer;
 namespace engine = kaveld::engine;
 namespace fs = std::filesystem;
-using kaveld::platform::KeyWait;
-using kaveld::platform::Screen;
+using kaveld::bench::Key;
+using kaveld::bench::TimingBackend;
 
 namespace {
 
 constexpr double key_goal_ms = 1.0;
 constexpr double list_goal_ms = 20.0;
-constexpr int field_count = 255;
 constexpr int list_tables = 10000;
-
-double cpu_ms() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-double wall_ms() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
 
 long peak_kb() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
-}
-
-// One key of the script and the dialogue it is typed into.
-struct Key {
-  const char* dialogue;
-  int code;
-};
-
-// Delivers the script and charges the work after each key to that key's dialogue; a
-// presented screen is copied, as a backend that keeps the last frame does. `first_wait`
-// is when the first wait began (the list mode's end of work).
-class TimingBackend : public kaveld::platform::Backend {
- public:
-  explicit TimingBackend(std::vector<Key> script) : script_(std::move(script)) {}
-
-  void present(const Screen& screen) override { frame_ = screen.save(0, 0, 24, 79); }
-  int read_key(KeyWait how, double) override {
-    if (how == KeyWait::poll) return 0;
-    const double now = cpu_ms();
-    if (first_wait_ < 0) first_wait_ = wall_ms();
-    if (next_ > 0) times_[script_[next_ - 1].dialogue].push_back(now - last_);
-    if (next_ >= script_.size()) throw kaveld::platform::ScriptEnded{};
-    last_ = cpu_ms();
-    return script_[next_++].code;
-  }
-  void tone(double, double) override {}
-  double now() override { return 0; }
-  void pause(double) override {}
-  bool animates() const override { return false; }
-
-  // The work after the last key, up to the dialogue's return.
-  void finish() {
-    if (next_ > 0) times_[script_[next_ - 1].dialogue].push_back(cpu_ms() - last_);
-  }
-  bool used_up() const { return next_ == script_.size(); }
-  double first_wait() const { return first_wait_; }
-  const std::map<std::string, std::vector<double>>& times() const { return times_; }
-
- private:
-  std::vector<Key> script_;
-  std::size_t next_ = 0;
-  double last_ = 0;
-  double first_wait_ = -1;
-  std::string frame_;
-  std::map<std::string, std::vector<double>> times_;
-};
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-// Fields F001 ... F255: every third a number, the rest text.
-std::vector<kaveld::platform::FieldDesc> fields() {
-  std::vector<kaveld::platform::FieldDesc> out;
-  for (int k = 1; k <= field_count; ++k) {
-    char name[8];
-    std::snprintf(name, sizeof name, "F%03d", k);
-    if (k % 3 == 0)
-      out.push_back({name, 'N', 8, 2});
-    else
-      out.push_back({name, 'C', 6});
-  }
-  return out;
 }
 
 class Script {
@@ -171,7 +90,8 @@ std::vector<Key> design_keys() {
 
 struct Session {
   explicit Session(std::vector<Key> script) {
-    auto owned = std::make_unique<TimingBackend>(std::move(script));
+    auto owned = std::make_unique<TimingBackend>();
+    owned->start(std::move(script));
     backend = owned.get();
     runtime = std::make_unique<kaveld::platform::Runtime>(std::move(owned));
     toolkit = std::make_unique<kaveld::ui::Toolkit>(runtime->console());
@@ -190,7 +110,7 @@ struct Session {
 };
 
 int keys_mode() {
-  if (!kaveld::platform::create_table("WIDE.DBF", fields()).ok()) {
+  if (!kaveld::platform::create_table("WIDE.DBF", kaveld::bench::wide_fields()).ok()) {
     std::fprintf(stderr, "design_road_bench: WIDE.DBF could not be made\n");
     return 2;
   }
@@ -221,29 +141,21 @@ int keys_mode() {
   }
   s.runtime->areas().close_all();
 
-  std::printf("design_road_bench keys: %d fields, tag %s, %zu columns\n", field_count,
-              s.def.ndx_01.c_str(),
+  std::printf("design_road_bench keys: %d fields, tag %s, %zu columns\n",
+              kaveld::bench::wide_field_count, s.def.ndx_01.c_str(),
               static_cast<std::size_t>(std::count_if(s.def.fldnam_01.begin(), s.def.fldnam_01.end(),
                                                      [](const auto& c) { return c.has_value(); })));
-  bool met = true;
-  for (const char* name : {"get_input", "get_title", "table list", "selectag", "chfname",
-                           "col_head", "fld_total", "calc_field", "do_query"}) {
-    const auto found = s.backend->times().find(name);
-    if (found == s.backend->times().end()) continue;
-    const std::vector<double>& t = found->second;
-    const double max = *std::max_element(t.begin(), t.end());
-    met = met && max < key_goal_ms;
-    std::printf("  %-10s %4zu keys  max %7.3f ms  median %7.3f ms\n", name, t.size(), max,
-                median(t));
-  }
-  std::printf("  goal: every key under %.0f ms of work: %s\n", key_goal_ms, met ? "met" : "MISSED");
+  kaveld::bench::print_times(*s.backend,
+                             {"get_input", "get_title", "table list", "selectag", "chfname",
+                              "col_head", "fld_total", "calc_field", "do_query"},
+                             key_goal_ms);
   return status;
 }
 
 // 10,000 tables named T00000.DBF ..., each the header of WIDE.DBF grown to 64 MB of sparse
 // file: a lister that read them would show in time and memory.
 int list_mode() {
-  if (!kaveld::platform::create_table("WIDE.DBF", fields()).ok()) return 2;
+  if (!kaveld::platform::create_table("WIDE.DBF", kaveld::bench::wide_fields()).ok()) return 2;
   for (int k = 0; k < list_tables; ++k) {
     char name[16];
     std::snprintf(name, sizeof name, "T%05d.DBF", k);
@@ -259,7 +171,7 @@ int list_mode() {
   engine::ReportContext context{*s.runtime, *s.toolkit, s.config, s.def, s.control};
   designer::DesignSession session(context);
   const long before_kb = peak_kb();
-  const double start = wall_ms();
+  const double start = kaveld::bench::wall_ms();
   designer::proc_01b(session);
   const double shown_ms = s.backend->first_wait() - start;
   const long added_kb = peak_kb() - before_kb;

@@ -22,7 +22,6 @@ namespace {
 using kaveld::testing::read_file;
 using kaveld::testing::run_kaveld;
 using testing::DesignRun;
-using testing::InFolder;
 
 constexpr const char* subtotal_reminder = " You Have Chosen to Subtotal Report  ";
 constexpr const char* relational_reminder = " You Have Chosen a Relational Report ";
@@ -32,11 +31,7 @@ constexpr const char* restart_and_leave = " {F3}{TIMEOUT} {ESC} {END}{ENTER} {EN
 
 class DesignLimits : public ::testing::Test {
  protected:
-  void SetUp() override {
-    testing::write_configuration(testing::ConfigurationRecord{});
-    testing::make_design_tables();
-  }
-  InFolder folder;
+  testing::DesignFolder folder;
 };
 
 TEST_F(DesignLimits, PageWidthOfTheParametersWarnsInTheFieldSelection) {
