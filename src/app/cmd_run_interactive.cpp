@@ -33,7 +33,7 @@ int cmd_run_interactive(platform::Runtime& runtime, const Args& args, std::ostre
   // --help); read here again for the definition's name.
   ParsedArgs parsed;
   std::ostringstream help;
-  if (const auto status = parse_arguments(command_spec("run"), args, parsed, help, err))
+  if (const auto status = parse_arguments(command_form("run"), args, parsed, help, err))
     return *status;
   const std::string name = platform::table_file(parsed.operands[0], ".RPC").string();
 
