@@ -13,7 +13,7 @@ namespace kaveld::app {
 
 int cmd_show(const Args& args, std::ostream& out, std::ostream& err) {
   ParsedArgs parsed;
-  if (const auto status = parse_arguments(command_spec("show"), args, parsed, out, err))
+  if (const auto status = parse_arguments(command_form("show"), args, parsed, out, err))
     return *status;
   engine::ReportDefinition def;
   if (const platform::Status loaded = definitions::read_definition(
