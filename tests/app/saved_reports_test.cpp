@@ -18,16 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 using kaveld::testing::read_file;
 using kaveld::testing::run_kaveld;
+using testing::batch_run;
 using testing::DesignRun;
 using testing::InFolder;
-
-// What `kaveld run` makes of the saved definition in the current folder.
-std::string batch_run(const std::string& definition) {
-  std::string out;
-  const int status = run_kaveld("run " + definition + " --output batch.txt", out);
-  EXPECT_EQ(status, 0) << out;
-  return read_file("batch.txt");
-}
 
 engine::ReportDefinition loaded(const std::string& name) {
   engine::ReportDefinition def;
