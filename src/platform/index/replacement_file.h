@@ -59,10 +59,9 @@ class ReplacementFile {
   ReplaceFaultHook hook_;
   int fd_ = -1;
   bool committed_ = false;
-  // The window: bytes for [window_start_, window_start_ + window_.size()).
+  // The window: the bytes written so far for [window_start_, window_start_ + 1 MiB).
   std::vector<unsigned char> window_;
   std::uint64_t window_start_ = 0;
-  std::size_t window_used_ = 0;
 };
 
 }  // namespace kaveld::platform
