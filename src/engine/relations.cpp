@@ -160,9 +160,18 @@ void relational_two(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportStat
       state.line += 1;
       // The area is looked up after every step: a pause waits for a key.
       const auto at_end = [&] { return areas.area(secondary_area).eof; };
-      while (!at_end() && keyboard.inkey() != platform::keys::escape) {
+      const auto matches = [&] {
         settings.exact = false;
-        if (key_matches(platform::evaluate_or_die(*key2), h_key1)) {
+        return key_matches(platform::evaluate_or_die(*key2), h_key1);
+      };
+      // Each record's key is evaluated once: the test after a step is the next turn's
+      // test of the same record (nothing moves it in between).
+      bool matched = false;
+      bool tested = false;
+      while (!at_end() && keyboard.inkey() != platform::keys::escape) {
+        if (!tested) matched = matches();
+        tested = false;
+        if (matched) {
           didtot = false;
           paws_it(runtime, state);
           settings.exact = true;
@@ -172,9 +181,13 @@ void relational_two(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportStat
           check_page(runtime, state, state.line, 2);
           output.qout(margin3);
           state.line += 1;
+          if (!at_end()) {
+            matched = matches();
+            tested = true;
+          }
         }
         settings.exact = false;
-        if (at_end() || !key_matches(platform::evaluate_or_die(*key2), h_key1)) {
+        if (at_end() || !matched) {
           settings.exact = true;
           output.qout();
           if (state.do_total) {
