@@ -186,7 +186,8 @@ void write_structure(const Table& table, std::ostream& out) {
     out << f.name << '\t' << f.type << '\t' << f.width << '\t' << int{f.decimals} << '\n';
 }
 
-// One CSV row per record of `order`; TableError stops the dump where it happens.
+// One CSV row per record of `order`; TableError stops the dump where it happens, and so
+// does output that cannot be written (the command line reports it).
 void write_records(Table& table, platform::RecordOrder& order, std::ostream& out) {
   const auto& fields = table.fields();
   std::string row = "_deleted";
@@ -206,7 +207,7 @@ void write_records(Table& table, platform::RecordOrder& order, std::ostream& out
       put_field(row, table, static_cast<int>(i), fields[i], v);
     }
     row.push_back('\n');
-    out << row;
+    if (!(out << row)) return;
   }
 }
 

@@ -11,29 +11,32 @@
 //   --printer PORT to the port (LPT1, LPT2, LPT3, COM1, ... as set up for this program),
 //                  with the pitch codes of the printer and the form feeds.
 // The report goes to a temporary file beside FILE first and replaces FILE only when the
-// run has finished, so a failed run leaves FILE as it was.
+// run has finished, so a failed run leaves FILE as it was (a symbolic link is followed to
+// its file, which is replaced so; the new file keeps the old one's mode). A device or a
+// named pipe is written in place once the run has finished: a fault while it is written
+// cannot be undone.
 //
 // Exit status: 0 when the report was written; 1 when the definition, a table, an
 // expression or the output failed, with a message naming the file and the problem on
 // standard error; 2 for arguments not understood.
-#include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "app/commands.h"
+#include "app/standard_output.h"
 #include "definitions/definition_file.h"
 #include "engine/relations.h"
 #include "engine/report_state.h"
 #include "engine/run.h"
 #include "platform/base/file_error.h"
+#include "platform/base/file_replacement.h"
 #include "platform/expr/expression.h"
 #include "platform/output/output_error.h"
 #include "platform/runtime/runtime.h"
@@ -83,69 +86,26 @@ bool parse_options(const Args& args, RunOptions& options, std::ostream& err) {
   return true;
 }
 
-// A new, empty file the report is written to before it replaces the output; removed when
-// it goes unless it has been moved into place. Hidden (a leading ".") and with the ".TXT"
-// extension the alternate file would otherwise add.
-class TemporaryOutput {
- public:
-  // In `folder`; false (and problem() says why) when it cannot be made.
-  explicit TemporaryOutput(const fs::path& folder) {
-    std::string pattern = (folder / ".kaveld-run-XXXXXX.TXT").string();
-    const int fd = ::mkstemps(pattern.data(), 4);
-    if (fd < 0) {
-      problem_ = std::strerror(errno);
-      return;
-    }
-    // mkstemps makes the file readable by its owner only; the report gets the usual mode.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    ::close(fd);
-    path_ = pattern;
-  }
-  ~TemporaryOutput() {
-    if (!path_.empty()) {
-      std::error_code ignored;
-      fs::remove(path_, ignored);
-    }
-  }
-  TemporaryOutput(const TemporaryOutput&) = delete;
-  TemporaryOutput& operator=(const TemporaryOutput&) = delete;
+// The report's temporary files: hidden (a leading ".") and with the ".TXT" extension the
+// alternate file would otherwise add.
+const platform::TemporaryNaming run_naming{".kaveld-run-", ".TXT"};
 
-  bool made() const { return !path_.empty(); }
-  const std::string& problem() const { return problem_; }
-  const std::string& path() const { return path_; }
-
-  // Moves the file into place as `target`; false with the problem when it cannot.
-  bool move_to(const fs::path& target, std::string& problem) {
-    std::error_code error;
-    fs::rename(path_, target, error);
-    if (error) {
-      problem = error.message();
+// The bytes of the file `fd` has open, from its start, through `send`; false with the
+// problem when it cannot be read.
+template <typename Send>
+bool copy_file(int fd, Send send, std::string& problem) {
+  char buffer[64 * 1024];
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      problem = std::strerror(errno);
       return false;
     }
-    path_.clear();
-    return true;
+    if (n == 0) return true;
+    if (!send(std::string_view(buffer, static_cast<std::size_t>(n)))) return false;
+    at += n;
   }
-  // Copies the file's bytes to `out`.
-  bool copy_to(std::ostream& out) {
-    std::ifstream in(path_, std::ios::binary);
-    out << in.rdbuf();
-    out.flush();
-    return bool(out);
-  }
-
- private:
-  std::string path_;
-  std::string problem_;
-};
-
-// The folder a temporary file for `output` goes in: beside it, so that moving it into
-// place is one rename; the system's temporary folder for standard output.
-fs::path temporary_folder(const std::string& output) {
-  if (output == standard_output) return fs::temp_directory_path();
-  const fs::path parent = fs::path(output).parent_path();
-  return parent.empty() ? fs::path(".") : parent;
 }
 
 // Puts the routing back after a failed run; the run's own fault is the one reported.
@@ -216,17 +176,31 @@ int cmd_run(const Args& args, std::ostream& out, std::ostream& err) {
     return 0;
   }
 
-  TemporaryOutput temporary(temporary_folder(options.output));
-  if (!temporary.made()) {
-    err << "kaveld run: " << options.output << ": cannot be written: " << temporary.problem()
-        << '\n';
+  // A file (or a name not yet used) is replaced by a temporary file beside it once the
+  // run has finished; standard output, a device or a pipe get the finished report copied
+  // to them, from a temporary file in the system's temporary folder.
+  const bool to_standard_output = options.output == standard_output;
+  const std::string shown = to_standard_output ? "standard output" : options.output;
+  std::unique_ptr<platform::FileReplacement> replacement;
+  std::unique_ptr<platform::LockedTemporary> scratch;
+  try {
+    if (!to_standard_output)
+      replacement = std::make_unique<platform::FileReplacement>(
+          options.output, [](const std::string&) { return run_naming; });
+    if (!replacement || replacement->in_place()) {
+      std::error_code ignored;
+      scratch = std::make_unique<platform::LockedTemporary>(fs::temp_directory_path(ignored),
+                                                            run_naming, 0600, true, shown);
+    }
+  } catch (const platform::ReplaceError& e) {
+    err << "kaveld run: " << e.what() << '\n';
     return 1;
   }
-  const std::string shown = options.output == standard_output ? "standard output" : options.output;
+  const std::string written = scratch ? scratch->path().string() : replacement->written().string();
   std::string problem;
   try {
-    engine::route_to_file(runtime, state, temporary.path());
-    problem = run(runtime, toolkit, state, temporary.path(), shown);
+    engine::route_to_file(runtime, state, written);
+    problem = run(runtime, toolkit, state, written, shown);
   } catch (const platform::OutputError& e) {
     problem = shown + ": " + e.problem();
   }
@@ -234,13 +208,30 @@ int cmd_run(const Args& args, std::ostream& out, std::ostream& err) {
     err << "kaveld run: " << options.definition << ": " << problem << '\n';
     return 1;
   }
-  if (options.output == standard_output) {
-    if (!temporary.copy_to(out)) {
-      err << "kaveld run: standard output: cannot be written\n";
-      return 1;
+  try {
+    if (to_standard_output) {
+      const bool copied = copy_file(
+          scratch->fd(),
+          [&out](std::string_view bytes) { return bool(out.write(bytes.data(), bytes.size())); },
+          problem);
+      if (copied) problem = output_problem(out);
+    } else if (scratch) {
+      copy_file(
+          scratch->fd(),
+          [&replacement](std::string_view bytes) {
+            replacement->write(bytes);
+            return true;
+          },
+          problem);
+      if (problem.empty()) replacement->commit();
+    } else {
+      replacement->commit();
     }
-  } else if (!temporary.move_to(options.output, problem)) {
-    err << "kaveld run: " << options.output << ": cannot be written: " << problem << '\n';
+  } catch (const platform::ReplaceError& e) {
+    problem = e.problem();
+  }
+  if (!problem.empty()) {
+    err << "kaveld run: " << shown << ": " << problem << '\n';
     return 1;
   }
   return 0;

@@ -12,6 +12,7 @@
 
 #include "app/commands.h"
 #include "app/screen_session.h"
+#include "app/standard_output.h"
 #include "app/startup.h"
 #include "app/version.h"
 #include "platform/terminal/terminal_backend.h"
@@ -82,9 +83,8 @@ int report_writer(platform::Runtime& runtime, const Args&, std::ostream& err) {
   return dmain(runtime, available_dialogues(), err);
 }
 
-}  // namespace
-
-int run_command_line(const Args& words, std::ostream& out, std::ostream& err) {
+// The command line; `program` gets the command word its messages name.
+int run_words(const Args& words, std::string& program, std::ostream& out, std::ostream& err) {
   SessionOptions options;
   Flag flag = Flag::none;
   const auto at = parse_options(words, options, flag, err);
@@ -103,6 +103,7 @@ int run_command_line(const Args& words, std::ostream& out, std::ostream& err) {
   const std::string name = *at < words.size() ? words[*at] : std::string();
   const Args args(words.begin() + static_cast<std::ptrdiff_t>(std::min(*at + 1, words.size())),
                   words.end());
+  if (!name.empty()) program += " " + name;
   if (name.empty()) return run_screen_program(options, report_writer, args, out, err);
   if (const ScreenCommand* screen = find_screen_command(name, args))
     return run_screen_program(options, screen->run, args, out, err);
@@ -117,6 +118,19 @@ int run_command_line(const Args& words, std::ostream& out, std::ostream& err) {
     return 2;
   }
   return run_command(name, args, out, err);
+}
+
+}  // namespace
+
+int run_command_line(const Args& words, std::ostream& out, std::ostream& err) {
+  std::string program = "kaveld";
+  const int status = run_words(words, program, out, err);
+  // A program that ended well but whose output was cut short ends with status 1, saying
+  // so; one that failed has said why already.
+  const std::string problem = output_problem(out);
+  if (problem.empty() || status != 0) return status;
+  err << program << ": standard output: " << problem << '\n';
+  return 1;
 }
 
 }  // namespace kaveld::app

@@ -1,14 +1,20 @@
 // kaveld run, through the program: a saved definition over small tables run to a file, to
 // standard output and to a printer port, the same bytes as the interactive run's "Disk
 // File", and the failures with their messages and exit statuses.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "definitions/definition_file.h"
@@ -244,6 +250,161 @@ TEST_F(RunCommand, PrinterGetsPitchCodesAndAFormFeed) {
   EXPECT_EQ(read_file(dir / "small.prn"), "\r\n\x12\r\n\x0f" + customers_report() + "\f");
 }
 
+// Reads a named pipe to its end on a thread: opened here, before the writer comes, so
+// the writer finds a reader; the pipe's end is a hang-up after a writer has been.
+class PipeReader {
+ public:
+  explicit PipeReader(const fs::path& pipe)
+      : fd_(::open(pipe.c_str(), O_RDONLY | O_NONBLOCK)), thread_([this] { drain(); }) {}
+  ~PipeReader() {
+    if (thread_.joinable()) thread_.join();
+    if (fd_ >= 0) ::close(fd_);
+  }
+  // Everything written, once the writer has closed its end.
+  std::string text() {
+    if (thread_.joinable()) thread_.join();
+    return text_;
+  }
+
+ private:
+  void drain() {
+    char buf[4096];
+    for (int idle = 0; fd_ >= 0 && idle < 300;) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) {
+        ++idle;  // at most half a minute without a writer
+        continue;
+      }
+      const ssize_t n = ::read(fd_, buf, sizeof buf);
+      if (n > 0) {
+        text_.append(buf, static_cast<std::size_t>(n));
+      } else if (p.revents & POLLHUP) {
+        return;
+      } else {
+        // Not a pipe any more (a writer replaced it): nothing will come.
+        ++idle;
+        ::poll(nullptr, 0, 100);
+      }
+    }
+  }
+  int fd_;
+  std::string text_;
+  std::thread thread_;
+};
+
+mode_t file_type(const fs::path& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return st.st_mode & S_IFMT;
+}
+
+// What stands under the output's name is kept for what it is: a link stays a link and its
+// file gets the report, a private file stays private, a pipe and a device get the report
+// written into them and stay a pipe and a device.
+TEST_F(RunCommand, OutputTargetsKeepWhatTheyAre) {
+  fs::create_directory(dir / "reports");
+  write_file(dir / "reports" / "latest.txt", "earlier report");
+  ASSERT_EQ(::chmod((dir / "reports" / "latest.txt").c_str(), 0600), 0);
+  fs::create_symlink("reports/latest.txt", dir / "link.txt");
+  const Ran linked = run("run CUSTS.RPC --output link.txt");
+  EXPECT_EQ(linked.status, 0) << linked.err;
+  EXPECT_EQ(file_type(dir / "link.txt"), S_IFLNK);
+  EXPECT_EQ(read_file(dir / "reports" / "latest.txt"), customers_report());
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "reports" / "latest.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+  ASSERT_EQ(::mkfifo((dir / "pipe.txt").c_str(), 0600), 0);
+  const Ran unread = run("run CUSTS.RPC --output pipe.txt");
+  EXPECT_EQ(unread.status, 1);
+  EXPECT_EQ(unread.err, "kaveld run: pipe.txt: a named pipe that nothing reads\n");
+  {
+    PipeReader reader(dir / "pipe.txt");
+    const Ran piped = run("run CUSTS.RPC --output pipe.txt");
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(reader.text(), customers_report());
+  }
+  EXPECT_EQ(file_type(dir / "pipe.txt"), S_IFIFO);
+
+  if (::geteuid() == 0) {  // only the superuser makes device nodes
+    // The system's discarding device, under a node of this test's own.
+    ASSERT_EQ(::mknod((dir / "sink").c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+    const Ran device = run("run CUSTS.RPC --output sink");
+    EXPECT_EQ(device.status, 0) << device.err;
+    EXPECT_EQ(file_type(dir / "sink"), S_IFCHR);
+  }
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    EXPECT_NE(e.path().filename().string().rfind(".kaveld-run-", 0), 0u) << e.path();
+}
+
+// A run killed with -9 leaves its hidden temporary file; the next run beside it removes
+// it, since no live run holds its lock.
+TEST_F(RunCommand, TemporaryFilesOfAKilledRunAreRemoved) {
+  write_file(dir / ".kaveld-run-dead01.TXT", "half a report");
+  const Ran r = run("run CUSTS.RPC --output custs.txt");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(fs::exists(dir / ".kaveld-run-dead01.TXT"));
+}
+
+// Output that cannot all be written is a failure, named, with status 1: standard output
+// on a full disk for each batch command that writes there, and a printer port's file
+// (which keeps what fitted).
+TEST_F(RunCommand, OutputCutShortEndsWithStatusOne) {
+  struct Case {
+    const char* args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"dump CUST.DBF", "kaveld dump: standard output: the disk is full; the output is cut short"},
+      {"dump CUST.DBF --structure",
+       "kaveld dump: standard output: the disk is full; the output is cut short"},
+      {"dump CUST.DBF --tag CUSTNO",
+       "kaveld dump: standard output: the disk is full; the output is cut short"},
+      {"tags INV.DBF", "kaveld tags: standard output: the disk is full; the output is cut short"},
+      {"eval 1+1", "kaveld eval: standard output: the disk is full; the output is cut short"},
+      {"run CUSTS.RPC --output -",
+       "kaveld run: standard output: the disk is full; the output is cut short"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Ran r = run(std::string(c.args) + " >/dev/full");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string(c.message) + "\n");
+  }
+  const Ran port = run("run CUSTS.RPC --printer LPT2", "KAVELD_LPT2=file:/dev/full");
+  EXPECT_EQ(port.status, 1);
+  EXPECT_EQ(port.err,
+            "kaveld run: CUSTS.RPC: LPT2 (file: /dev/full): the disk is full; the part of the job "
+            "written before stays in the file\n");
+}
+
+// A named pipe given as a definition, a table or in an index's place is refused at once
+// for what it is, never waited on; so is a folder in the index's place.
+TEST_F(RunCommand, InputsThatAreNotFilesAreRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo((dir / "PIPE.RPC").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((dir / "PIPE.DBF").c_str(), 0600), 0);
+  fs::remove(dir / "INV.CDX");
+  ASSERT_EQ(::mkfifo((dir / "INV.CDX").c_str(), 0600), 0);
+  fs::remove(dir / "CUST.CDX");
+  fs::create_directory(dir / "CUST.CDX");
+  struct Case {
+    const char* args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"run PIPE.RPC", "kaveld run: PIPE.RPC: not a regular file\n"},
+      {"dump PIPE.DBF", "kaveld dump: PIPE.DBF: not a regular file\n"},
+      {"tags INV.DBF", "kaveld tags: INV.CDX: not a regular file\n"},
+      {"tags CUST.DBF", "kaveld tags: CUST.CDX: is a folder\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Ran r = run(c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.message);
+  }
+}
+
 struct Failure {
   const char* name;
   // BROKEN.RPC is CUSTS.RPC with the text `from` replaced by `to` (when `from` is given).
@@ -270,7 +431,8 @@ const Failure failures[] = {
      "kaveld run: BROKEN.RPC: error in expression NOSUCH > 1: \"NOSUCH\" is not a field or a "
      "memory variable\n"},
     {"output folder missing", "", "", "run CUSTS.RPC --output nowhere/out.txt", 1,
-     "kaveld run: nowhere/out.txt: cannot be written: No such file or directory\n"},
+     "kaveld run: nowhere/out.txt: cannot create a temporary file beside it: No such file or "
+     "directory\n"},
     {"port not set up", "", "", "run CUSTS.RPC --printer COM1", 1,
      "kaveld run: CUSTS.RPC: COM1: no printer is set up for this port\n"},
     {"no definition", "", "", "run --output out.txt", 2,

@@ -92,12 +92,13 @@ void CdxFile::fail(const std::string& problem) const {
 
 std::unique_ptr<CdxFile> CdxFile::open(const std::string& path, std::uint32_t record_limit,
                                        std::size_t cache_bytes) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting: a named pipe in the index's place is refused, not waited on.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) throw IndexError(path, std::string("cannot open: ") + std::strerror(errno));
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    throw IndexError(path, "not a regular file");
+    throw IndexError(path, S_ISDIR(st.st_mode) ? "is a folder" : "not a regular file");
   }
   std::unique_ptr<CdxFile> file(
       new CdxFile(path, fd, static_cast<std::uint64_t>(st.st_size), record_limit, cache_bytes));

@@ -6,9 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <random>
 
 #include "platform/base/file_error.h"
 
@@ -18,38 +16,24 @@ namespace {
 
 constexpr std::size_t window_capacity = 1 << 20;
 
-std::string random_suffix() {
-  static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device device;
-  std::uniform_int_distribution<int> pick(0, sizeof letters - 2);
-  std::string s(6, 'x');
-  for (auto& c : s) c = letters[pick(device)];
-  return s;
-}
-
 }  // namespace
 
 ReplacementFile::ReplacementFile(std::filesystem::path target, ReplaceFaultHook hook)
     : target_(std::move(target)), hook_(std::move(hook)) {
-  mode_t mode = 0666;
-  struct stat old {};
-  bool keep_mode = ::stat(target_.c_str(), &old) == 0;
-  if (keep_mode) mode = old.st_mode & 07777;
-  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    temporary_ = target_;
-    temporary_ += ".tmp-" + random_suffix();
-    fd_ = ::open(temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd_ < 0 && errno != EEXIST) fail("cannot create " + temporary_.filename().string(), errno);
+  try {
+    replacement_ = std::make_unique<FileReplacement>(
+        target_,
+        [](const std::string& name) {
+          return TemporaryNaming{name + ".tmp-", ""};
+        },
+        false);
+  } catch (const ReplaceError& e) {
+    fail(e);
   }
-  if (fd_ < 0) fail("cannot create a temporary file beside it", EEXIST);
-  // open() applied the umask; the old file's bits are what the operator chose.
-  if (keep_mode) ::fchmod(fd_, mode);
+  fd_ = replacement_->fd();
 }
 
-ReplacementFile::~ReplacementFile() {
-  if (fd_ >= 0) ::close(fd_);
-  if (!committed_) ::unlink(temporary_.c_str());
-}
+ReplacementFile::~ReplacementFile() = default;
 
 void ReplacementFile::write(std::uint64_t offset, const void* data, std::size_t size) {
   const std::uint64_t end = offset + size;
@@ -98,7 +82,7 @@ void ReplacementFile::write_through(std::uint64_t offset, const void* data, std:
   while (size > 0) {
     ssize_t n = ::pwrite(fd_, p, size, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) fail("cannot write " + temporary_.filename().string(), n < 0 ? errno : ENOSPC);
+    if (n <= 0) fail("cannot write " + temporary().filename().string(), n < 0 ? errno : ENOSPC);
     p += n;
     offset += static_cast<std::uint64_t>(n);
     size -= static_cast<std::size_t>(n);
@@ -107,26 +91,24 @@ void ReplacementFile::write_through(std::uint64_t offset, const void* data, std:
 
 void ReplacementFile::commit() {
   flush_window();
-  step(ReplaceStep::sync);
-  if (::fsync(fd_) != 0) fail("cannot sync " + temporary_.filename().string(), errno);
-  step(ReplaceStep::rename);
-  if (::rename(temporary_.c_str(), target_.c_str()) != 0)
-    fail("cannot rename " + temporary_.filename().string() + " over it", errno);
-  committed_ = true;
-  step(ReplaceStep::sync_folder);
-  std::filesystem::path folder = target_.parent_path();
-  if (folder.empty()) folder = ".";
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) fail("cannot open its folder to sync it", errno);
-  int rc = ::fsync(dir);
-  int error = errno;
-  ::close(dir);
-  // Some file systems cannot sync a folder; the rename is then as durable as they allow.
-  if (rc != 0 && error != EINVAL && error != EROFS) fail("cannot sync its folder", error);
+  try {
+    step(ReplaceStep::sync);
+    replacement_->sync();
+    step(ReplaceStep::rename);
+    replacement_->rename();
+    step(ReplaceStep::sync_folder);
+    replacement_->sync_folder();
+  } catch (const ReplaceError& e) {
+    fail(e);
+  }
 }
 
 void ReplacementFile::fail(const std::string& what, int error) const {
   throw IndexError(target_.string(), what + ": " + std::strerror(error));
+}
+
+void ReplacementFile::fail(const ReplaceError& e) const {
+  throw IndexError(e.file(), e.problem());
 }
 
 }  // namespace kaveld::platform

@@ -278,7 +278,8 @@ std::filesystem::path index_path_for(const std::filesystem::path& table_path) {
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec)) {
     std::string name = entry.path().filename().string();
-    if (upper(name) == upper(base) + ".CDX" && entry.is_regular_file(ec))
+    // Whatever has the name is the index: a folder or a pipe there is refused by name.
+    if (upper(name) == upper(base) + ".CDX")
       return folder.empty() ? std::filesystem::path(name) : folder / name;
   }
   return folder / (base + (lower ? ".cdx" : ".CDX"));

@@ -84,11 +84,16 @@ int temporary_file() {
 
 std::unique_ptr<TargetWriter> TargetWriter::open_file(const std::string& path, FileMode mode,
                                                       std::string name) {
-  const int flags =
-      O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | (mode == FileMode::append ? O_APPEND : O_TRUNC);
+  // Opened without waiting, so that a named pipe nobody reads is refused rather than
+  // hanging; the writes then wait as the reader takes the bytes.
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK |
+                    (mode == FileMode::append ? O_APPEND : O_TRUNC);
   const int fd = ::open(path.c_str(), flags, 0666);
+  if (fd < 0 && errno == ENXIO)
+    throw OutputError(name, path + " is a named pipe that nothing reads");
   if (fd < 0)
     throw OutputError(name, path + " cannot be opened for writing (" + errno_text(errno) + ")");
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return std::unique_ptr<TargetWriter>(new TargetWriter(fd, std::move(name)));
 }
 
@@ -98,8 +103,11 @@ std::unique_ptr<TargetWriter> TargetWriter::open(const PortTarget& target) {
                                              ? "no printer is set up for this port"
                                              : target.problem);
   switch (target.kind) {
-    case TargetKind::file:
-      return open_file(target.value, FileMode::append, target.describe());
+    case TargetKind::file: {
+      auto writer = open_file(target.value, FileMode::append, target.describe());
+      writer->keeps_written_ = true;
+      return writer;
+    }
     case TargetKind::device: {
       // Opened without waiting, so that a named pipe nobody reads is refused rather than
       // hanging; the writes then wait as a printer makes them.
@@ -204,7 +212,9 @@ void TargetWriter::send(std::string_view bytes) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       const int err = n < 0 ? errno : EIO;
-      fail(write_problem(err, child_ >= 0));
+      // Bytes added to a file stay there: the operator may print the part that fitted.
+      fail(write_problem(err, child_ >= 0) +
+           (keeps_written_ ? "; the part of the job written before stays in the file" : ""));
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }

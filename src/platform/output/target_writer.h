@@ -88,6 +88,8 @@ class TargetWriter {
   std::size_t used_ = 0;
   std::string name_;
   std::string failure_;
+  // A port's file, which keeps what was added to it when a later write fails.
+  bool keeps_written_ = false;
 };
 
 }  // namespace kaveld::platform

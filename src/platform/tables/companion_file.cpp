@@ -18,9 +18,11 @@ bool same_letters(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Any kind of entry counts: a folder or a pipe under the name is reported by the reader
+// as what it is, not taken for a missing file.
 bool is_file(const std::string& path) {
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::stat(path.c_str(), &st) == 0;
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ namespace kaveld::platform {
 
 // The path of the file beside `table_path` whose name is the table's base name followed
 // by `extension` (".cdx", ".dbt", ...), compared without regard to case; nullopt when
-// there is none. An exact-case match wins over others.
+// there is none. An exact-case match wins over others. The entry may be a folder or a
+// named pipe, which the file's reader then refuses by name.
 std::optional<std::string> find_companion_file(const std::string& table_path,
                                                std::string_view extension);
 

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "platform/base/file_replacement.h"
+
 namespace kaveld::platform {
 
 namespace fs = std::filesystem;
@@ -159,18 +161,6 @@ fs::path find_in_folder(const fs::path& folder, const std::string& part) {
   return folder / best;
 }
 
-int write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
-
 }  // namespace
 
 fs::path resolve_name(std::string_view name) {
@@ -277,6 +267,9 @@ FileResult ferase(std::string_view name) {
 
 FileResult memoread(std::string_view name, std::string& text) {
   text.clear();
+  struct stat st {};
+  if (::stat(resolve_name(name).c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+    return refusal(name, dos_error::access_denied, "not a regular file");
   FileHandle file = FileHandle::fopen(name);
   if (!file.is_open()) return {file.ferror(), file.reason()};
   std::int64_t size = file.fseek(0, FileHandle::Origin::end);
@@ -298,42 +291,20 @@ FileResult memoread(std::string_view name, std::string& text) {
 }
 
 FileResult memowrit(std::string_view name, std::string_view text) {
-  fs::path target = resolve_name(name);
-  std::error_code ec;
-  if (fs::is_symlink(fs::symlink_status(target, ec))) {
-    fs::path real = fs::weakly_canonical(target, ec);
-    if (ec) return failure(name, ec.value(), true);
-    target = real;
-  }
-  struct stat old {};
-  bool had_old = ::stat(target.c_str(), &old) == 0;
-  if (had_old) {
-    if (S_ISDIR(old.st_mode)) return refusal(name, dos_error::access_denied, "is a folder");
-    if (::access(target.c_str(), W_OK) != 0) return failure(name, errno, true);
-  } else if (errno != ENOENT) {
-    return failure(name, errno, true);
-  }
-
-  fs::path folder = target.parent_path();
-  std::string base = target.filename().string();
-  fs::path temp;
-  int fd = -1;
-  for (int attempt = 0; fd < 0; ++attempt) {
-    temp = folder /
-           ("." + base + ".kaveld-" + std::to_string(::getpid()) + "-" + std::to_string(attempt));
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno != EEXIST || attempt >= 100)) return failure(name, errno, true);
-  }
-  int err = 0;
-  if (had_old && ::fchmod(fd, old.st_mode & 07777) != 0) err = errno;
-  if (err == 0) err = write_all(fd, text);
-  if (err == 0) err = write_all(fd, "\x1a");
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
-  if (err != 0) {
-    ::unlink(temp.c_str());
-    return failure(name, err, true);
+  try {
+    FileReplacement out(resolve_name(name), [](const std::string& file) {
+      return TemporaryNaming{"." + file + ".kaveld-", ""};
+    });
+    // A read-only file stays as it is, though its folder would let it be replaced.
+    if (!out.in_place() && ::access(out.resolved().c_str(), W_OK) != 0 && errno != ENOENT)
+      return failure(name, errno, true);
+    out.write(text);
+    out.write("\x1a");
+    out.commit();
+  } catch (const ReplaceError& e) {
+    if (e.error() == EISDIR) return refusal(name, dos_error::access_denied, "is a folder");
+    if (e.error() == ENXIO) return refusal(name, dos_error::access_denied, e.problem());
+    return failure(name, e.error(), true);
   }
   return {};
 }
@@ -359,8 +330,14 @@ FileHandle FileHandle::fopen(std::string_view name, Access access) {
     file.fail(EISDIR);
     return file;
   }
-  file.fd_ = ::open(target.c_str(), flags);
-  if (file.fd_ < 0) file.fail(errno);
+  // Opened without waiting, so that a named pipe with nothing at its other end does not
+  // hang the program; the reads and writes then wait as usual.
+  file.fd_ = ::open(target.c_str(), flags | O_NONBLOCK | O_NOCTTY);
+  if (file.fd_ < 0) {
+    file.fail(errno);
+    return file;
+  }
+  ::fcntl(file.fd_, F_SETFL, ::fcntl(file.fd_, F_GETFL) & ~O_NONBLOCK);
   return file;
 }
 

@@ -33,9 +33,13 @@ short lock_type(LockMode mode) {
 }  // namespace
 
 std::unique_ptr<OsFile> OsFile::open(const std::string& path, Access access) {
-  int flags = (access == Access::read_write ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+  // Opened without waiting, so that a named pipe given as a table is refused (it is not a
+  // regular file) rather than hanging the program.
+  int flags =
+      (access == Access::read_write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
   int fd = ::open(path.c_str(), flags);
   if (fd < 0) return nullptr;
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return std::unique_ptr<OsFile>(new OsFile(fd, path, access));
 }
 
@@ -50,8 +54,14 @@ OsFile::~OsFile() {
 }
 
 bool OsFile::is_regular() const {
+  return irregularity().empty();
+}
+
+std::string OsFile::irregularity() const {
   struct stat st;
-  return ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+  if (::fstat(fd_, &st) != 0) return std::strerror(errno);
+  if (S_ISREG(st.st_mode)) return {};
+  return S_ISDIR(st.st_mode) ? "is a folder" : "not a regular file";
 }
 
 std::uint64_t OsFile::size() {

@@ -27,6 +27,8 @@ class OsFile final : public TableFile {
   const std::string& path() const override { return path_; }
   bool writable() const { return access_ == Access::read_write; }
   bool is_regular() const;
+  // "" for a regular file; else "is a folder" or "not a regular file".
+  std::string irregularity() const;
   std::uint64_t size() override;
   std::size_t read_at(std::uint64_t offset, void* buf, std::size_t n) override;
   bool reads_in_parallel() const override { return true; }

@@ -74,8 +74,14 @@ void open_memo(DbfTable& table, const std::string& path, OsFile::Access access) 
     if (!found) continue;
     auto memo = OsFile::open(*found, access);
     if (!memo) {
-      table.memo_missing(*found,
-                         std::string("memo file cannot be opened: ") + std::strerror(errno));
+      table.memo_missing(*found, errno == EISDIR ? std::string("the memo file is a folder")
+                                                 : std::string("memo file cannot be opened: ") +
+                                                       std::strerror(errno));
+      return;
+    }
+    if (const std::string odd = memo->irregularity(); !odd.empty()) {
+      table.memo_missing(*found, odd == "is a folder" ? "the memo file is a folder"
+                                                      : "the memo file is not a regular file");
       return;
     }
     MemoKind kind = c.guess_kind ? guess_dbt_kind(*memo) : c.kind;
@@ -91,7 +97,9 @@ OpenResult Table::open(const std::string& path, bool shared, bool read_only) {
   const auto access = read_only ? OsFile::Access::read_only : OsFile::Access::read_write;
   auto file = OsFile::open(path, access);
   if (!file) return os_refusal(path, errno);
-  if (!file->is_regular()) return refused(OpenStatus::bad_file, path + ": not a table file");
+  if (const std::string odd = file->irregularity(); !odd.empty())
+    return refused(OpenStatus::bad_file,
+                   path + ": " + (odd == "is a folder" ? "is a folder, not a table" : odd));
 
   // A write lock needs a descriptor open for writing.
   std::unique_ptr<OsFile> lock_file;

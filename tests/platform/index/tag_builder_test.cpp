@@ -4,8 +4,11 @@
 #include "platform/index/tag_builder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "platform/base/date.h"
@@ -368,6 +371,69 @@ TEST(TagBuilder, ADamagedOldIndexIsReportedAndLeftAlone) {
   EXPECT_EQ(r.status, TagStatus::failed);
   EXPECT_NE(r.message.find("INV.CDX"), std::string::npos) << r.message;
   EXPECT_TRUE(testing::read_file(cdx) == bytes);
+}
+
+// An index reached through a symbolic link is replaced where the link leads, keeping its
+// mode; the link stays a link. Temporary files a killed build left beside it go.
+TEST(TagBuilder, AnIndexBehindALinkIsReplacedWhereItLies) {
+  auto b = table_of(many_rows(50));
+  {
+    Runtime rt;
+    ASSERT_TRUE(rt.open(b->table));
+    ASSERT_TRUE(create(rt, "A", "NAME").ok());
+  }
+  const std::filesystem::path real = b->dir / "real";
+  std::filesystem::create_directory(real);
+  std::filesystem::rename(b->dir / "INV.CDX", real / "KEPT.CDX");
+  ASSERT_EQ(::chmod((real / "KEPT.CDX").c_str(), 0600), 0);
+  std::filesystem::create_symlink("real/KEPT.CDX", b->dir / "INV.CDX");
+  testing::write_file(real / "KEPT.CDX.tmp-dead01", "left by a killed build");
+
+  Runtime rt;
+  ASSERT_TRUE(rt.open(b->table));
+  TagResult r = create(rt, "B", "AMOUNT");
+  ASSERT_TRUE(r.ok()) << r.message;
+  EXPECT_TRUE(std::filesystem::is_symlink(b->dir / "INV.CDX"));
+  EXPECT_EQ(testing::tag_names(real / "KEPT.CDX"), (std::vector<std::string>{"A", "B"}));
+  struct stat st {};
+  ASSERT_EQ(::stat((real / "KEPT.CDX").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(real))
+    left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"KEPT.CDX"});
+}
+
+// A folder or a named pipe where the index belongs is named for what it is, at once, and
+// nothing is written beside it.
+TEST(TagBuilder, AnIndexThatIsNotAFileIsRefusedByName) {
+  struct Case {
+    const char* shape;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); },
+       "is a folder"},
+      {"named pipe",
+       [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       "not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shape);
+    auto b = table_of(many_rows(5));
+    c.make(b->dir / "INV.CDX");
+    Runtime rt;
+    ASSERT_TRUE(rt.open(b->table));
+    TagResult r = create(rt, "A", "NAME");
+    EXPECT_EQ(r.status, TagStatus::failed);
+    EXPECT_EQ(r.message, (b->dir / "INV.CDX").string() + ": " + c.problem);
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(b->dir.path()))
+      files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"INV.CDX", "INV.DBF"}));
+  }
 }
 
 // With the index layer installed the area's index is opened again from the new file, the

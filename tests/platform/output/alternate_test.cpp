@@ -1,6 +1,7 @@
 // The alternate file: SET ALTERNATE TO creates it, ON/OFF decides what reaches it, and
 // its bytes are the console output's own, CR LF included and nothing added at the end.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -79,6 +80,17 @@ TEST_F(AlternateTest, BytesPassUnchangedAndNoEndMarkerIsAdded) {
 TEST_F(AlternateTest, AFileThatCannotBeCreatedIsReported) {
   EXPECT_THROW(out_.set_alternate_file("no/such/folder/X"), OutputError);
   EXPECT_EQ(out_.alternate_file(), "");
+}
+
+// A named pipe nobody reads is refused at once, not waited on.
+TEST_F(AlternateTest, ANamedPipeNobodyReadsIsRefused) {
+  ASSERT_EQ(::mkfifo(path("PIPE.TXT").c_str(), 0600), 0);
+  try {
+    out_.set_alternate_file(path("PIPE.TXT").string());
+    ADD_FAILURE() << "no OutputError";
+  } catch (const OutputError& e) {
+    EXPECT_EQ(e.problem(), path("PIPE.TXT").string() + " is a named pipe that nothing reads");
+  }
 }
 
 // FULL.TXT stands for a file on a full disk.

@@ -50,8 +50,9 @@ TEST(CompanionFile, FolderOfTheTable) {
   EXPECT_EQ(find_companion_file((dir / "sub" / "a.dbf").string(), ".dbt"),
             (dir / "sub" / "A.DBT").string());
   EXPECT_FALSE(find_companion_file((dir / "sub" / "a.dbf").string(), ".fpt"));
+  // A folder in the index's place is found, so that its reader can say what it is.
   std::filesystem::create_directory(dir / "A.CDX");
-  EXPECT_FALSE(find_companion_file((dir / "A.DBF").string(), ".cdx")) << "a folder is no file";
+  EXPECT_EQ(find_companion_file((dir / "A.DBF").string(), ".cdx"), (dir / "A.CDX").string());
 }
 
 TEST(CompanionFile, NewNamesFollowTheTablesCase) {

@@ -1,7 +1,9 @@
 // Damaged tables and memo files: a small valid table with one named change each, and the
 // message (file name and problem) or the warning the reader gives for it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +27,9 @@ struct Files {
   std::string dbf;
   std::string memo;
   std::string memo_name = "T.DBT";
+  // What stands under the memo file's name.
+  enum class Shape { file, folder, pipe };
+  Shape memo_shape = Shape::file;
 };
 
 Files good_files() {
@@ -56,7 +61,18 @@ struct Written {
 Written write(const ScratchDir& dir, const Files& f) {
   Written w{(dir / "T.DBF").string(), (dir / f.memo_name).string()};
   kaveld::testing::write_file(w.dbf_path, f.dbf);
-  if (!f.memo_name.empty()) kaveld::testing::write_file(w.memo_path, f.memo);
+  if (f.memo_name.empty()) return w;
+  switch (f.memo_shape) {
+    case Files::Shape::file:
+      kaveld::testing::write_file(w.memo_path, f.memo);
+      break;
+    case Files::Shape::folder:
+      std::filesystem::create_directory(w.memo_path);
+      break;
+    case Files::Shape::pipe:
+      EXPECT_EQ(::mkfifo(w.memo_path.c_str(), 0600), 0);
+      break;
+  }
   return w;
 }
 
@@ -243,6 +259,12 @@ TEST(DamagedMemo, FaultOnDecode) {
        "memo field NOTE holds no block number", ""},
       {"memo file missing", [](Files& f) { f.memo_name.clear(); }, "T.DBT", "memo file not found",
        "memo file not found; memo fields cannot be read"},
+      {"folder in the memo file's place", [](Files& f) { f.memo_shape = Files::Shape::folder; },
+       "memo", "the memo file is a folder",
+       "the memo file is a folder; memo fields cannot be read"},
+      {"named pipe in the memo file's place", [](Files& f) { f.memo_shape = Files::Shape::pipe; },
+       "memo", "the memo file is not a regular file",
+       "the memo file is not a regular file; memo fields cannot be read"},
       {"FoxPro memo file with block size 0",
        [](Files& f) {
          f.memo_name = "T.FPT";
@@ -324,9 +346,12 @@ TEST(OpenRefusal, NotATableFile) {
     std::string problem;
   };
   std::filesystem::create_directory(dir / "FOLDER.DBF");
+  // Opening a named pipe must not wait for a writer that never comes.
+  ASSERT_EQ(::mkfifo((dir / "PIPE.DBF").c_str(), 0600), 0);
   const Case cases[] = {
       {(dir / "NONE.DBF").string(), OpenStatus::not_found, "no such file"},
-      {(dir / "FOLDER.DBF").string(), OpenStatus::bad_file, "not a table file"},
+      {(dir / "FOLDER.DBF").string(), OpenStatus::bad_file, "is a folder, not a table"},
+      {(dir / "PIPE.DBF").string(), OpenStatus::bad_file, "not a regular file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
