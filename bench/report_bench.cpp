@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "engine/relations.h"
-#include "engine/report_state.h"
 #include "engine/run.h"
+#include "engine/run_state.h"
 #include "platform/runtime/runtime.h"
 #include "platform/screen/headless_backend.h"
 #include "ui/toolkit.h"
@@ -38,45 +38,45 @@ void set_columns(engine::ColumnTable& table, const std::vector<std::string>& ent
 }
 
 // The report state of KIND over the tables of `folder`; false for an unknown kind.
-bool describe(engine::ReportState& s, const std::string& kind, const std::string& folder) {
+bool describe(engine::RunState& s, const std::string& kind, const std::string& folder) {
   const std::string invoice = folder + "/INVOICE.DBF", customer = folder + "/CUSTOMER.DBF";
-  s.mtitle1 = "Invoices";
-  s.mtitle2 = "Benchmark";
-  set_columns(s.ftot_01, {});
-  set_columns(s.ftot_02, {});
+  s.def.mtitle1 = "Invoices";
+  s.def.mtitle2 = "Benchmark";
+  set_columns(s.def.ftot_01, {});
+  set_columns(s.def.ftot_02, {});
   if (kind == "s1" || kind == "s1_natural") {
-    s.rtype = "S1";
-    s.db_count = 1;
-    s.dbf01 = invoice;
-    s.ndx_01 = kind == "s1" ? "CUSTNO" : " ";
-    s.lbreak = kind == "s1";
-    s.mquery = "AMOUNT > 500";
+    s.def.rtype = "S1";
+    s.def.db_count = 1;
+    s.def.dbf01 = invoice;
+    s.def.ndx_01 = kind == "s1" ? "CUSTNO" : " ";
+    s.def.lbreak = kind == "s1";
+    s.def.mquery = "AMOUNT > 500";
     const std::vector<std::string> names = {"CUSTNO", "INVNO", "INVDATE", "AMOUNT", "QTY", "PAID"};
-    set_columns(s.fldnam_01, names);
-    set_columns(s.fldesc_01, names);
-    set_columns(s.ftot_01, {"AMOUNT", "QTY"});
-    s.dbf01_num = 2;
+    set_columns(s.def.fldnam_01, names);
+    set_columns(s.def.fldesc_01, names);
+    set_columns(s.def.ftot_01, {"AMOUNT", "QTY"});
+    s.def.dbf01_num = 2;
     return true;
   }
   if (kind == "r1" || kind == "r2") {
     const bool one = kind == "r1";
-    s.rtype = one ? "R1" : "R2";
-    s.db_count = 2;
-    s.db_kount = one ? 3 : 0;
-    s.dbf01 = one ? invoice : customer;
-    s.ndx_01 = "CUSTNO";
-    s.dbf02 = one ? customer : invoice;
-    s.ndx_02 = "CUSTNO";
+    s.def.rtype = one ? "R1" : "R2";
+    s.def.db_count = 2;
+    s.def.db_kount = one ? 3 : 0;
+    s.def.dbf01 = one ? invoice : customer;
+    s.def.ndx_01 = "CUSTNO";
+    s.def.dbf02 = one ? customer : invoice;
+    s.def.ndx_02 = "CUSTNO";
     const std::vector<std::string> primary =
         one ? std::vector<std::string>{"CUSTNO", "INVNO", "AMOUNT"}
             : std::vector<std::string>{"CUSTNO", "NAME"};
     const std::vector<std::string> secondary =
         one ? std::vector<std::string>{"NAME", "CITY", "STATE"}
             : std::vector<std::string>{"INVNO", "AMOUNT"};
-    set_columns(s.fldnam_01, primary);
-    set_columns(s.fldesc_01, primary);
-    set_columns(s.fldnam_02, secondary);
-    set_columns(s.fldesc_02, secondary);
+    set_columns(s.def.fldnam_01, primary);
+    set_columns(s.def.fldesc_01, primary);
+    set_columns(s.def.fldnam_02, secondary);
+    set_columns(s.def.fldesc_02, secondary);
     return true;
   }
   return false;
@@ -92,18 +92,21 @@ int main(int argc, char** argv) {
   platform::Runtime runtime(std::make_unique<platform::HeadlessBackend>(""));
   ui::Toolkit toolkit(runtime.console());
   toolkit.initsup();
-  engine::ReportState state;
+  engine::ReportConfig config;
+  engine::ReportDefinition def;
+  engine::ReportControl control;
+  engine::RunState state{config, def, control};
   if (!describe(state, argv[1], argv[2])) {
     std::fprintf(stderr, "report_bench: unknown kind %s\n", argv[1]);
     return 2;
   }
-  const engine::TableOpen opened = engine::open_report_tables(runtime, state);
+  const engine::TableOpen opened = engine::open_report_tables(runtime, def);
   if (!opened) {
     std::fprintf(stderr, "report_bench: %s\n", opened.message.c_str());
     return 1;
   }
   try {
-    engine::get_finfo(runtime, state);
+    engine::get_finfo(runtime, def);
     engine::route_to_file(runtime, state, argv[3]);
     engine::run_report(runtime, toolkit, state);
     engine::restore_output(runtime);

@@ -12,10 +12,10 @@ namespace {
 using kaveld::definitions::definition_content;
 using kaveld::definitions::definition_problem;
 using kaveld::definitions::load_definition;
-using kaveld::engine::ReportState;
+using kaveld::engine::ReportDefinition;
 
 // Everything a load may set, as one text.
-std::string loaded_members(const ReportState& s) {
+std::string loaded_members(const ReportDefinition& s) {
   return definition_content(s) + '|' + s.rtype + '|' + std::to_string(s.db_count) + '|' +
          std::to_string(s.db_kount) + '|' + std::to_string(s.no_ndx1) + std::to_string(s.no_ndx2) +
          '|' + std::to_string(s.dbf01_num) + '|' + std::to_string(s.dbf02_num);
@@ -25,13 +25,13 @@ std::string loaded_members(const ReportState& s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  ReportState before;
+  ReportDefinition before;
   before.db_count = 2;
   before.dbf01 = "A.DBF";
   before.dbf02 = "B.DBF";
   const std::string unchanged = loaded_members(before);
 
-  ReportState state = before;
+  ReportDefinition state = before;
   const std::string problem = load_definition(bytes, state);
   if (!problem.empty()) {
     if (loaded_members(state) != unchanged) __builtin_trap();
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (!definition_problem(state).empty()) __builtin_trap();
   const std::string saved = definition_content(state);
-  ReportState again;
+  ReportDefinition again;
   if (!load_definition(saved, again).empty()) __builtin_trap();
   if (definition_content(again) != saved) __builtin_trap();
   return 0;

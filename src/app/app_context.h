@@ -1,17 +1,13 @@
-// What every dialogue of a run is handed: the runtime context, the screen toolkit, the
-// report state, and the dialogues of the other subsystems the main loop and the main menu
-// pass control to. The main loop makes one for the length of the run.
-//
-// A restart (F3) can close every table from inside any wait: a dialogue keeps no pointer
-// or reference into a work area across a wait and looks the area up again afterwards,
-// and returns as soon as it sees `state.redo`.
+// What the program's own dialogues are handed: what every dialogue gets (the runtime, the
+// toolkit, the configuration, the report definition and the control flags:
+// engine/report_context.h), and the dialogues of the other subsystems the main loop and
+// the main menu pass control to. The main loop makes one for the length of the run; an
+// AppContext is a ReportContext, so it is handed as it is to the subsystems' dialogues.
 #pragma once
 
 #include <functional>
 
-#include "app/report_state.h"
-#include "platform/runtime/runtime.h"
-#include "ui/toolkit.h"
+#include "engine/report_context.h"
 
 namespace kaveld::app {
 
@@ -28,11 +24,11 @@ struct Dialogues {
   Step proc_01b;
   Step proc_02b;   // the secondary table of a two-table report
   Step get_finfo;  // fills the field tables before a run
-  Step prnt_rpt;   // runs the report the state describes
+  Step prnt_rpt;   // runs the report the definition describes
   Step do_query;   // the query step of the label flow
   Step clabel;     // the label dialogue
   Step bldndx;     // the report index builder
-  Step usedef;     // one round of the saved reports (sets state.exit to leave)
+  Step usedef;     // one round of the saved reports (sets control.exit to leave)
   Step prnport;    // the printer port choice (thedevice and the output's port)
   Step prsetup;    // the printer setup
 
@@ -45,15 +41,11 @@ struct Dialogues {
 
 // The dialogues built so far, as the program runs them.
 Dialogues available_dialogues();
+// Sets prnport and prsetup to the printer set-up (printer_dialogues.cpp).
+void add_printer_dialogues(Dialogues& dialogues);
 
-struct AppContext {
-  platform::Runtime& runtime;
-  ui::Toolkit& toolkit;
-  ReportState& state;
+struct AppContext : engine::ReportContext {
   const Dialogues& dialogues;
-
-  platform::Console& console() { return runtime.console(); }
-  platform::Keyboard& keyboard() { return runtime.keyboard(); }
 };
 
 }  // namespace kaveld::app

@@ -1,4 +1,8 @@
-// kaveld dump TABLE [--structure | --tag NAME]: a table's structure, or its records as CSV.
+// kaveld dump TABLE [--structure | [--tag NAME] [--for CONDITION]]: a table's structure, or
+// its records as CSV; with --for only the records for which CONDITION holds, evaluated as
+// a report run evaluates its query (a condition that does not compile: status 2 with the
+// parser's message; one that fails on a record: status 1, the rows before it written).
+// TABLE is found with or without its .DBF extension, in any letter case.
 //
 // CSV (RFC 4180, LF line ends, quotes only around values holding a comma, a quote or a
 // line end): a header row `_deleted` and the field names, then one row per record in
@@ -11,14 +15,17 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <string>
 
+#include "app/batch_condition.h"
 #include "app/commands.h"
 #include "app/tagged_table.h"
 #include "platform/base/bytes.h"
 #include "platform/base/date.h"
 #include "platform/base/file_error.h"
+#include "platform/tables/files.h"
 #include "platform/tables/record_order.h"
 #include "platform/tables/table.h"
 
@@ -30,39 +37,6 @@ using platform::FieldDesc;
 using platform::Table;
 using platform::Value;
 using platform::ValueType;
-
-constexpr const char* usage = "usage: kaveld dump TABLE [--structure | --tag NAME]\n";
-
-struct DumpOptions {
-  std::string table;
-  bool structure = false;
-  std::string tag;
-};
-
-// Reads the options; false (with a message on err) when they are not understood.
-bool parse_options(const Args& args, DumpOptions& options, std::ostream& err) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--structure") {
-      options.structure = true;
-    } else if (a == "--tag" && i + 1 < args.size()) {
-      options.tag = args[++i];
-    } else if (a.size() > 1 && a[0] == '-') {
-      err << "kaveld dump: unknown option '" << a << "'\n" << usage;
-      return false;
-    } else if (options.table.empty()) {
-      options.table = a;
-    } else {
-      err << "kaveld dump: more than one table given\n" << usage;
-      return false;
-    }
-  }
-  if (options.table.empty()) {
-    err << "kaveld dump: no table given\n" << usage;
-    return false;
-  }
-  return true;
-}
 
 // Record numbers 1..LASTREC().
 class NaturalOrder final : public platform::RecordOrder {
@@ -186,9 +160,11 @@ void write_structure(const Table& table, std::ostream& out) {
     out << f.name << '\t' << f.type << '\t' << f.width << '\t' << int{f.decimals} << '\n';
 }
 
-// One CSV row per record of `order`; TableError stops the dump where it happens, and so
-// does output that cannot be written (the command line reports it).
-void write_records(Table& table, platform::RecordOrder& order, std::ostream& out) {
+// One CSV row per record of `order` (for which `condition` holds, when given); TableError
+// and EvalError stop the dump where they happen, and so does output that cannot be
+// written (the command line reports it).
+void write_records(Table& table, platform::RecordOrder& order, std::ostream& out,
+                   BatchCondition* condition = nullptr) {
   const auto& fields = table.fields();
   std::string row = "_deleted";
   for (const FieldDesc& f : fields) {
@@ -200,6 +176,7 @@ void write_records(Table& table, platform::RecordOrder& order, std::ostream& out
   Value v;
   for (std::uint32_t recno = order.first(); recno != 0; recno = order.next()) {
     table.read(recno);
+    if (condition && !condition->holds()) continue;
     row.clear();
     if (table.deleted()) row.push_back('*');
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -214,21 +191,39 @@ void write_records(Table& table, platform::RecordOrder& order, std::ostream& out
 }  // namespace
 
 int cmd_dump(const Args& args, std::ostream& out, std::ostream& err) {
-  DumpOptions options;
-  if (!parse_options(args, options, err)) return 2;
+  ParsedArgs parsed;
+  if (const auto status = parse_arguments(command_spec("dump"), args, parsed, out, err))
+    return *status;
+  const std::string& tag = parsed.value("--tag");
+  const bool has_condition = parsed.has("--for");
   TaggedTable tagged;
   platform::OpenResult opened;
-  if (!options.tag.empty()) {
-    std::string message;
-    if (!tagged.open(options.table, options.tag, message)) {
+  std::string message;
+  if (!tag.empty()) {
+    if (!tagged.open(parsed.operands[0], tag, message)) {
+      err << "kaveld dump: " << message << '\n';
+      return 1;
+    }
+  } else if (has_condition) {
+    // The condition binds the table's fields through a work area.
+    if (!tagged.open(parsed.operands[0], message)) {
       err << "kaveld dump: " << message << '\n';
       return 1;
     }
   } else {
-    opened = Table::open(options.table, /*shared=*/true, /*read_only=*/true);
+    opened = Table::open(platform::table_file(parsed.operands[0]).string(), /*shared=*/true,
+                         /*read_only=*/true);
     if (!opened.table) {
       err << "kaveld dump: " << opened.message << '\n';
       return 1;
+    }
+  }
+  std::unique_ptr<BatchCondition> condition;
+  if (has_condition) {
+    condition = BatchCondition::compile(parsed.value("--for"), tagged.context(), message);
+    if (!condition) {
+      err << "kaveld dump: " << message << '\n';
+      return 2;
     }
   }
   Table& table = opened.table ? *opened.table : tagged.table();
@@ -239,15 +234,19 @@ int cmd_dump(const Args& args, std::ostream& out, std::ostream& err) {
   };
   tell_warnings();
   try {
-    if (options.structure) {
+    if (parsed.has("--structure")) {
       write_structure(table, out);
-    } else if (!options.tag.empty()) {
-      write_records(table, tagged.order(), out);
+    } else if (!tag.empty()) {
+      write_records(table, tagged.order(), out, condition.get());
     } else {
       NaturalOrder order(table);
-      write_records(table, order, out);
+      write_records(table, order, out, condition.get());
     }
   } catch (const platform::FileError& e) {
+    out.flush();
+    err << "kaveld dump: " << e.what() << '\n';
+    return 1;
+  } catch (const platform::EvalError& e) {
     out.flush();
     err << "kaveld dump: " << e.what() << '\n';
     return 1;

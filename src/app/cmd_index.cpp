@@ -25,64 +25,26 @@
 
 namespace kaveld::app {
 
-namespace {
-
-constexpr const char* usage =
-    "usage: kaveld index TABLE TAG KEY [--for CONDITION]\n"
-    "  creates or replaces tag TAG (1 to 10 letters, digits or _, starting with a letter)\n"
-    "  on the key text KEY in TABLE's compound index; prints \"INDEX: tag TAG, N keys\"\n";
-
-struct IndexArgs {
-  std::string words[3];  // table, tag, key
-  int count = 0;
-  std::string condition;
-};
-
-bool parse(const Args& args, IndexArgs& parsed, std::ostream& err) {
-  bool options_end = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (!options_end && a == "--for") {
-      if (i + 1 == args.size()) {
-        err << "kaveld index: --for needs a condition\n" << usage;
-        return false;
-      }
-      parsed.condition = args[++i];
-    } else if (!options_end && a == "--") {
-      options_end = true;
-    } else if (parsed.count < 3) {
-      parsed.words[parsed.count++] = a;
-    } else {
-      err << "kaveld index: too many arguments (quote the key as one argument)\n" << usage;
-      return false;
-    }
-  }
-  if (parsed.count < 3) {
-    err << "kaveld index: TABLE, TAG and KEY are needed\n" << usage;
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 int cmd_index(const Args& args, std::ostream& out, std::ostream& err) {
-  IndexArgs parsed;
-  if (!parse(args, parsed, err)) return 2;
+  ParsedArgs parsed;
+  if (const auto status = parse_arguments(command_spec("index"), args, parsed, out, err))
+    return *status;
+  const std::string& table = parsed.operands[0];
+  const std::string& tag = parsed.operands[1];
+  const std::string& key = parsed.operands[2];
   platform::Settings settings;
   platform::WorkAreas areas(settings);
   platform::MemoryVariables variables;
   platform::ExprContext context{areas, variables, settings};
   try {
     std::string message;
-    if (!areas.use(parsed.words[0], false, "", 0, false, &message)) {
+    if (!areas.use(table, false, "", 0, false, &message)) {
       err << "kaveld index: " << message << '\n';
       return 1;
     }
     platform::TagOptions options;
-    options.for_text = parsed.condition;
-    platform::TagResult r =
-        platform::dbcreatein(context, areas.selected(), parsed.words[1], parsed.words[2], options);
+    options.for_text = parsed.value("--for");
+    platform::TagResult r = platform::dbcreatein(context, areas.selected(), tag, key, options);
     if (!r.ok()) {
       err << "kaveld index: " << r.message << '\n';
       return 1;

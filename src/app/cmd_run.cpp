@@ -1,15 +1,20 @@
-// kaveld run NAME.RPC [--output FILE | --printer PORT]: runs a saved report definition
-// without dialogues, for scheduled jobs and for checking the engine from outside.
+// kaveld run NAME.RPC [--output FILE | --printer PORT] [--quiet]: runs a saved report
+// definition without dialogues, for scheduled jobs and for checking the engine from
+// outside.
 //
-// The definition is loaded (definitions/definition_file.h), its tables are opened as a
-// saved report opens them (shared, read-only, each on its tag) relative to the current
-// directory (--dir DIR before the command word runs elsewhere), and the report is run
-// with no save offer, no Report Ready screen and no destination menu:
+// The definition is loaded (definitions/definition_file.h; NAME alone is NAME.RPC, in any
+// letter case), its tables are opened as a saved report opens them (shared, read-only,
+// each on its tag) relative to the current directory (--dir DIR before the command word
+// runs elsewhere), and the report is run with no save offer, no Report Ready screen and
+// no destination menu:
 //   --output FILE  the bytes the "Disk File" destination writes to "REPORT.TXT" (each
 //                  line led by CR LF, no pitch codes, no form feeds), to FILE; "-" is
-//                  standard output; without --output or --printer, "REPORT.TXT";
-//   --printer PORT to the port (LPT1, LPT2, LPT3, COM1, ... as set up for this program),
-//                  with the pitch codes of the printer and the form feeds.
+//                  standard output; without --output or --printer, "REPORT.TXT", and
+//                  then, when standard error is a terminal and --quiet is not given, a
+//                  line there says where it went ("REPORT.TXT: 5 pages, 491 lines");
+//   --printer PORT to the port (LPT1, LPT2, LPT3, COM1 or PRN, which is LPT1, as set up
+//                  for this program), with the pitch codes of the printer and the form
+//                  feeds; any other name is refused.
 // The report goes to a temporary file beside FILE first and replaces FILE only when the
 // run has finished, so a failed run leaves FILE as it was (a symbolic link is followed to
 // its file, which is replaced so; the new file keeps the old one's mode). A device or a
@@ -21,10 +26,13 @@
 // standard error; 2 for arguments not understood.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -33,14 +41,16 @@
 #include "app/standard_output.h"
 #include "definitions/definition_file.h"
 #include "engine/relations.h"
-#include "engine/report_state.h"
 #include "engine/run.h"
+#include "engine/run_state.h"
 #include "platform/base/file_error.h"
 #include "platform/base/file_replacement.h"
 #include "platform/expr/expression.h"
 #include "platform/output/output_error.h"
+#include "platform/output/port_settings.h"
 #include "platform/runtime/runtime.h"
 #include "platform/screen/headless_backend.h"
+#include "platform/tables/files.h"
 #include "ui/toolkit.h"
 
 namespace kaveld::app {
@@ -49,7 +59,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* usage = "usage: kaveld run NAME.RPC [--output FILE | --printer PORT]\n";
 constexpr const char* default_output = "REPORT.TXT";
 constexpr const char* standard_output = "-";
 
@@ -57,33 +66,46 @@ struct RunOptions {
   std::string definition;
   std::string output;
   std::string printer;
+  bool quiet = false;
+  bool output_defaulted = false;  // neither --output nor --printer given
 };
 
-bool parse_options(const Args& args, RunOptions& options, std::ostream& err) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if ((a == "--output" || a == "--printer") && i + 1 < args.size() && !args[i + 1].empty()) {
-      (a == "--output" ? options.output : options.printer) = args[++i];
-    } else if (a.size() > 1 && a[0] == '-') {
-      err << "kaveld run: unknown option '" << a << "'\n" << usage;
-      return false;
-    } else if (options.definition.empty()) {
-      options.definition = a;
-    } else {
-      err << "kaveld run: more than one definition given\n" << usage;
-      return false;
-    }
+// The options of the arguments read; a status to end with when they cannot be used.
+std::optional<int> read_options(const Args& args, RunOptions& options, std::ostream& out,
+                                std::ostream& err) {
+  const CommandSpec& spec = command_spec("run");
+  ParsedArgs parsed;
+  if (const auto status = parse_arguments(spec, args, parsed, out, err)) return status;
+  if (parsed.has("--interactive"))
+    return refuse_arguments(spec, "--interactive runs on the screen (kaveld run --help)", err);
+  options.definition = platform::table_file(parsed.operands[0], ".RPC").string();
+  options.output = parsed.value("--output");
+  options.quiet = parsed.has("--quiet");
+  if (parsed.has("--printer")) {
+    options.printer = platform::canonical_port(parsed.value("--printer"));
+    if (options.printer.empty())
+      return refuse_arguments(
+          spec,
+          "--printer takes LPT1, LPT2, LPT3, COM1 or PRN, not '" + parsed.value("--printer") + "'",
+          err);
+  } else if (options.output.empty()) {
+    options.output = default_output;
+    options.output_defaulted = true;
   }
-  if (options.definition.empty()) {
-    err << "kaveld run: no definition given\n" << usage;
-    return false;
-  }
-  if (!options.output.empty() && !options.printer.empty()) {
-    err << "kaveld run: --output and --printer both given\n" << usage;
-    return false;
-  }
-  if (options.output.empty() && options.printer.empty()) options.output = default_output;
-  return true;
+  return std::nullopt;
+}
+
+// "N pages, M lines" of the report file: its page headers and its line ends.
+std::string size_of_report(const std::string& path, int pages) {
+  std::ifstream in(path, std::ios::binary);
+  long long lines = 0;
+  char buf[65536];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0)
+    lines += std::count(buf, buf + in.gcount(), '\n');
+  const auto counted = [](long long n, const char* one) {
+    return std::to_string(n) + " " + one + (n == 1 ? "" : "s");
+  };
+  return counted(pages, "page") + ", " + counted(lines, "line");
 }
 
 // The report's temporary files: hidden (a leading ".") and with the ".TXT" extension the
@@ -118,7 +140,7 @@ void restore_quietly(platform::Runtime& runtime) {
 
 // Runs the report to the outputs routed; "" when it was written, else the problem. A
 // message naming the temporary file (when there is one) names `shown` instead.
-std::string run(platform::Runtime& runtime, ui::Toolkit& toolkit, engine::ReportState& state,
+std::string run(platform::Runtime& runtime, ui::Toolkit& toolkit, engine::RunState& state,
                 const std::string& temporary, const std::string& shown) {
   try {
     engine::run_report(runtime, toolkit, state);
@@ -145,24 +167,27 @@ std::string run(platform::Runtime& runtime, ui::Toolkit& toolkit, engine::Report
 
 int cmd_run(const Args& args, std::ostream& out, std::ostream& err) {
   RunOptions options;
-  if (!parse_options(args, options, err)) return 2;
+  if (const auto status = read_options(args, options, out, err)) return *status;
 
   platform::Runtime runtime(std::make_unique<platform::HeadlessBackend>(""));
   // An expression that fails ends the run with its message rather than the program.
   runtime.error_handler().install([](const platform::EvalError& e) { throw e; });
   ui::Toolkit toolkit(runtime.console());
-  engine::ReportState state;
-  state.oldef = true;
+  const engine::ReportConfig config;
+  engine::ReportDefinition def;
+  engine::ReportControl control;
+  control.oldef = true;
   // Every start of the program prints on "IBM/Epson & Emulators" until set up otherwise.
-  state.prtname = engine::default_printer_name;
+  control.prtname = engine::default_printer_name;
+  engine::RunState state(config, def, control);
 
   if (const definitions::DefinitionResult loaded =
-          definitions::read_definition(options.definition, state);
+          definitions::read_definition(options.definition, def);
       !loaded) {
     err << "kaveld run: " << loaded.message << '\n';
     return 1;
   }
-  if (const engine::TableOpen opened = engine::open_report_tables(runtime, state); !opened) {
+  if (const engine::TableOpen opened = engine::open_report_tables(runtime, def); !opened) {
     err << "kaveld run: " << options.definition << ": " << opened.message << '\n';
     return 1;
   }
@@ -208,6 +233,10 @@ int cmd_run(const Args& args, std::ostream& out, std::ostream& err) {
     err << "kaveld run: " << options.definition << ": " << problem << '\n';
     return 1;
   }
+  // Where the report went when the command line did not say, for the person at the
+  // terminal; counted before the file moves into place.
+  const bool tell = !options.quiet && options.output_defaulted && error_stream_is_terminal(err);
+  const std::string size = tell ? size_of_report(written, state.page - 1) : "";
   try {
     if (to_standard_output) {
       const bool copied = copy_file(
@@ -234,6 +263,7 @@ int cmd_run(const Args& args, std::ostream& out, std::ostream& err) {
     err << "kaveld run: " << shown << ": " << problem << '\n';
     return 1;
   }
+  if (tell) err << options.output << ": " << size << '\n';
   return 0;
 }
 

@@ -11,51 +11,31 @@
 // definition or a table could not be used, after the screen said so (the file and the
 // problem also go to standard error); 2 for arguments not understood.
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include "app/app_context.h"
 #include "app/commands.h"
 #include "app/configuration.h"
-#include "app/report_state.h"
+#include "app/report_setup.h"
 #include "app/restart.h"
 #include "app/startup.h"
 #include "definitions/writedef.h"
 #include "engine/relations.h"
 #include "engine/run.h"
-#include "engine/screen_frame.h"
+#include "platform/tables/files.h"
+#include "ui/screen_frame.h"
 
 namespace kaveld::app {
 
-namespace {
-
-constexpr const char* usage =
-    "usage: kaveld [--keys SCRIPT [--dump FILE]] run --interactive NAME.RPC\n";
-
-// The definition's name among the arguments; empty (with a message) when they are not
-// "--interactive" and one name.
-std::string definition_name(const Args& args, std::ostream& err) {
-  std::string name;
-  for (const std::string& a : args) {
-    if (a == "--interactive") continue;
-    if (a.size() > 1 && a[0] == '-') {
-      err << "kaveld run: unknown option '" << a << "'\n" << usage;
-      return {};
-    }
-    if (!name.empty()) {
-      err << "kaveld run: more than one definition given\n" << usage;
-      return {};
-    }
-    name = a;
-  }
-  if (name.empty()) err << "kaveld run: no definition given\n" << usage;
-  return name;
-}
-
-}  // namespace
-
 int cmd_run_interactive(platform::Runtime& runtime, const Args& args, std::ostream& err) {
-  const std::string name = definition_name(args, err);
-  if (name.empty()) return 2;
+  // The command line has read the arguments before the session began (and answered
+  // --help); read here again for the definition's name.
+  ParsedArgs parsed;
+  std::ostringstream help;
+  if (const auto status = parse_arguments(command_spec("run"), args, parsed, help, err))
+    return *status;
+  const std::string name = platform::table_file(parsed.operands[0], ".RPC").string();
 
   const ConfigurationRead configuration = read_configuration(runtime.areas());
   if (!configuration.ok()) {
@@ -63,28 +43,28 @@ int cmd_run_interactive(platform::Runtime& runtime, const Args& args, std::ostre
     err << "kaveld run: " << configuration.detail << '\n';
     return 1;
   }
-  ReportState state = create_report_state(configuration.values);
+  const engine::ReportConfig config = create_report_config(configuration.values);
+  engine::ReportDefinition def;
+  engine::ReportControl control = create_report_control();
   ui::Toolkit toolkit(runtime.console());
+  const Dialogues none;
+  AppContext context{{runtime, toolkit, config, def, control}, none};
   toolkit.initsup();
-  set_color(toolkit, state);
+  set_color(toolkit, config.frame);
 
-  if (const definitions::DefinitionResult loaded =
-          definitions::readdef(runtime, toolkit, state, name);
-      !loaded) {
+  if (const definitions::DefinitionResult loaded = definitions::readdef(context, name); !loaded) {
     err << "kaveld run: " << loaded.message << '\n';
     return 1;
   }
-  state.oldef = true;
+  control.oldef = true;
   // The loading line goes before the run frame's first screen.
-  engine::wincl(runtime.console());
-  if (const engine::TableOpen opened = engine::open_report_tables(runtime, state); !opened) {
-    const Dialogues none;
-    AppContext context{runtime, toolkit, state, none};
+  ui::wincl(runtime.console());
+  if (const engine::TableOpen opened = engine::open_report_tables(runtime, def); !opened) {
     fail(context, opened.file);
     err << "kaveld run: " << name << ": " << opened.message << '\n';
     return 1;
   }
-  engine::prnt_rpt(runtime, toolkit, state);
+  engine::prnt_rpt(context);
   return 0;
 }
 

@@ -1,28 +1,25 @@
 // kaveld tags TABLE: the tags of the table's compound index in creation order, one line
-// each: name, key text, FOR text, "ascending" or "descending", separated by tabs. A table
-// without an index lists nothing; a table whose header promises an index that is not
-// there, or a damaged index, is an error naming the file.
+// each: name, key text, FOR text, "ascending" or "descending", separated by tabs. TABLE is
+// found with or without its .DBF extension, in any letter case. A table without an index
+// lists nothing and says so on standard error (status 0); a table whose header promises
+// an index that is not there, or a damaged index, is an error naming the file.
 #include <ostream>
 
 #include "app/commands.h"
 #include "platform/base/file_error.h"
 #include "platform/index/cdx_file.h"
 #include "platform/tables/companion_file.h"
+#include "platform/tables/files.h"
 #include "platform/tables/table.h"
 
 namespace kaveld::app {
 
-namespace {
-constexpr const char* usage = "usage: kaveld tags TABLE\n";
-}
-
 int cmd_tags(const Args& args, std::ostream& out, std::ostream& err) {
-  if (args.size() != 1 || (args[0].size() > 1 && args[0][0] == '-')) {
-    err << (args.empty() ? "kaveld tags: no table given\n" : "kaveld tags: one table only\n")
-        << usage;
-    return 2;
-  }
-  auto opened = platform::Table::open(args[0], /*shared=*/true, /*read_only=*/true);
+  ParsedArgs parsed;
+  if (const auto status = parse_arguments(command_spec("tags"), args, parsed, out, err))
+    return *status;
+  auto opened = platform::Table::open(platform::table_file(parsed.operands[0]).string(),
+                                      /*shared=*/true, /*read_only=*/true);
   if (!opened.table) {
     err << "kaveld tags: " << opened.message << '\n';
     return 1;
@@ -30,7 +27,10 @@ int cmd_tags(const Args& args, std::ostream& out, std::ostream& err) {
   const platform::Table& table = *opened.table;
   auto path = platform::find_companion_file(table.path(), ".cdx");
   if (!path) {
-    if (!table.structural_index_flag()) return 0;
+    if (!table.structural_index_flag()) {
+      err << "kaveld tags: " << table.path() << ": the table has no compound index\n";
+      return 0;
+    }
     err << "kaveld tags: " << table.path()
         << ": the table's header says it has a compound index, but there is no .CDX beside it\n";
     return 1;

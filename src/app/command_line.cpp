@@ -105,8 +105,14 @@ int run_words(const Args& words, std::string& program, std::ostream& out, std::o
                   words.end());
   if (!name.empty()) program += " " + name;
   if (name.empty()) return run_screen_program(options, report_writer, args, out, err);
-  if (const ScreenCommand* screen = find_screen_command(name, args))
-    return run_screen_program(options, screen->run, args, out, err);
+  const Command* command = find_command(name);
+  if (command && command->runs_screen(args)) {
+    // The arguments are read before the screen is taken over, so that a message about
+    // them, or the usage, goes to a terminal still in its ordinary state.
+    ParsedArgs parsed;
+    if (const auto status = parse_arguments(command->spec, args, parsed, out, err)) return *status;
+    return run_screen_program(options, command->screen, args, out, err);
+  }
   if (!options.keys.empty()) {
     err << "kaveld: --keys is for screen programs; '" << name << "' is not one\n";
     print_usage(err);

@@ -1,64 +1,175 @@
 #include "app/commands.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <iostream>
 #include <ostream>
-#include <vector>
 
 namespace kaveld::app {
 
 namespace {
 
-struct Command {
-  const char* name;
-  int (*run)(const Args&, std::ostream&, std::ostream&);
-  const char* usage;
-};
-
-const Command commands[] = {
-    {"dump", cmd_dump, "kaveld dump TABLE [--structure | --tag NAME]"},
-    {"eval", cmd_eval, "kaveld eval [--table FILE] [--record N] EXPR"},
-    {"tags", cmd_tags, "kaveld tags TABLE"},
-    {"index", cmd_index, "kaveld index TABLE TAG KEY [--for CONDITION]"},
-    {"run", cmd_run, "kaveld run NAME.RPC [--output FILE | --printer PORT]"},
-};
-
-const std::vector<ScreenCommand> screen_commands = {
-    {"toolkit", cmd_toolkit, "kaveld [--keys SCRIPT [--dump FILE]] toolkit"},
-    {"run", cmd_run_interactive, "kaveld [--keys SCRIPT [--dump FILE]] run --interactive NAME.RPC",
-     "--interactive"},
-};
+const std::vector<Command>& table() {
+  static const std::vector<Command> all = {
+      {.spec = {.name = "dump",
+                .synopsis = {"dump TABLE [--structure | [--tag NAME] [--for CONDITION]]"},
+                .summary = "the records of a table as CSV, or its structure",
+                .operands = {{"TABLE", "table"}},
+                .options = {{"--structure", "", "",
+                             "the fields: name, type, width, decimals (tab-separated)"},
+                            {"--tag", "NAME", "a tag name",
+                             "the records in the order of tag NAME, only those it holds"},
+                            {"--for", "CONDITION", "a condition",
+                             "only the records for which CONDITION holds"}},
+                .exclusive = {{"--structure", "--tag"}, {"--structure", "--for"}},
+                .notes = {"TABLE is the table's file, with or without .DBF, in any letter case.",
+                          "A CONDITION that does not compile ends with status 2 and the",
+                          "parser's message; one that fails on a record with status 1."}},
+       .batch = cmd_dump},
+      {.spec = {.name = "count",
+                .synopsis = {"count TABLE CONDITION"},
+                .summary = "the number of records for which a condition holds",
+                .operands = {{"TABLE", "table"}, {"CONDITION", "condition"}},
+                .free_text_last = true,
+                .notes = {"Natural order, deleted records included, as a report run reads them.",
+                          "Exit status 0; 1 when the table cannot be read or CONDITION fails on",
+                          "a record; 2 when CONDITION does not compile or is not a condition."}},
+       .batch = cmd_count},
+      {.spec = {.name = "eval",
+                .synopsis = {"eval [--table TABLE] [--record N] EXPR"},
+                .summary = "the type letters and the value of an expression",
+                .operands = {{"EXPR", "expression"}},
+                .options = {{"--table", "TABLE", "a table",
+                             "opens TABLE (shared, read-only) for EXPR to use its fields"},
+                            {"--record", "N", "a record number",
+                             "stands on record N of TABLE (1 when not given)"}},
+                .needed = {{"--record", "--table"}},
+                .free_text_last = true,
+                .notes = {"Prints TYPE(EXPR), a tab and the value. Exit status 0; 1 when the",
+                          "type is U, UE or UI (the reason on standard error) or the table cannot",
+                          "be read at record N; 2 for arguments not understood."}},
+       .batch = cmd_eval},
+      {.spec =
+           {.name = "tags",
+            .synopsis = {"tags TABLE"},
+            .summary = "the tags of a table's compound index",
+            .operands = {{"TABLE", "table"}},
+            .notes =
+                {"One line a tag: name, key, FOR condition, ascending/descending, tab-separated."}},
+       .batch = cmd_tags},
+      {.spec = {.name = "index",
+                .synopsis = {"index TABLE TAG KEY [--for CONDITION]"},
+                .summary = "creates or replaces a tag of a table's compound index",
+                .operands = {{"TABLE", "table"}, {"TAG", "tag name"}, {"KEY", "key"}},
+                .options = {{"--for", "CONDITION", "a condition",
+                             "enters only the records for which CONDITION is true"}},
+                .free_text_last = true,
+                .notes = {"TAG is 1 to 10 letters, digits or _, starting with a letter. Prints",
+                          "\"INDEX: tag TAG, N keys\"."}},
+       .batch = cmd_index},
+      {.spec =
+           {.name = "run",
+            .synopsis = {"run NAME.RPC [--output FILE | --printer PORT] [--quiet]",
+                         "[--keys SCRIPT [--dump FILE]] run --interactive NAME.RPC"},
+            .summary = "runs a saved report definition",
+            .operands = {{"NAME.RPC", "definition"}},
+            .options =
+                {{"--output", "FILE", "a file name",
+                  "the report to FILE (- standard output); without it REPORT.TXT"},
+                 {"--printer", "PORT", "a port",
+                  "the report to the port PORT: LPT1, LPT2, LPT3, COM1 or PRN"},
+                 {"--quiet", "", "", "says nothing on the terminal about where the report went"},
+                 {"--interactive", "", "",
+                  "on the screen: Report Ready, destination menu, report, viewer"}},
+            .exclusive = {{"--output", "--printer"},
+                          {"--interactive", "--output"},
+                          {"--interactive", "--printer"},
+                          {"--interactive", "--quiet"}},
+            .notes =
+                {"Tables are found in the current directory; --dir DIR before run for another."}},
+       .batch = cmd_run,
+       .screen = cmd_run_interactive,
+       .screen_option = "--interactive"},
+      {.spec = {.name = "printers",
+                .synopsis = {"printers"},
+                .summary = "the printer ports, their targets and whether they are ready",
+                .notes = {"One line a port (LPT1, LPT2, LPT3, COM1): its target, where it comes",
+                          "from (environment, settings file and line, default) and whether it",
+                          "can be printed to now, or why not. Nothing is sent. Exit status 0."}},
+       .batch = cmd_printers},
+      {.spec = {.name = "toolkit",
+                .synopsis = {"[--keys SCRIPT [--dump FILE]] toolkit"},
+                .summary = "a demonstration of the screen toolkit"},
+       .screen = cmd_toolkit},
+      {.spec = {.name = "query",
+                .synopsis = {"[--keys SCRIPT [--dump FILE]] query TABLE"},
+                .summary = "the query builder on a table",
+                .operands = {{"TABLE", "table"}},
+                .notes = {"Builds, counts, views and edits a query; saves it to and restores it",
+                          "from QUERIES.DBF in the current directory."}},
+       .screen = cmd_query},
+  };
+  return all;
+}
 
 }  // namespace
 
-const ScreenCommand* find_screen_command(const std::string& name, const Args& args) {
-  for (const auto& c : screen_commands)
-    if (name == c.name &&
-        (!c.option || std::find(args.begin(), args.end(), c.option) != args.end()))
-      return &c;
+bool Command::runs_screen(const Args& args) const {
+  if (!screen) return false;
+  if (!batch) return true;
+  const auto end = std::find(args.begin(), args.end(), "--");
+  return std::find(args.begin(), end, screen_option) != end;
+}
+
+std::span<const Command> commands() {
+  return table();
+}
+
+const Command* find_command(std::string_view name) {
+  for (const Command& c : table())
+    if (c.spec.name == name) return &c;
   return nullptr;
 }
 
-void print_usage(std::ostream& err) {
-  err << "usage:\n"
-         "  kaveld [--keys SCRIPT [--dump FILE]] [--dir DIR]\n"
-         "                 the report writer, in DIR or the current directory\n"
-         "  kaveld --help | --version\n";
-  for (const auto& c : commands) err << "  " << c.usage << '\n';
-  for (const auto& c : screen_commands) err << "  " << c.usage << '\n';
-  err << "options before the command:\n"
-         "  --dir DIR      work in the directory DIR\n"
-         "  --keys SCRIPT  run a screen program headless, typing the key script SCRIPT\n"
-         "  --dump FILE    with --keys: write the screen dumps to FILE (else to standard output)\n"
-         "  --blink=MODE   on the terminal, blinking text: terminal (its own blink), soft\n"
-         "                 (redrawn by kaveld) or off (a bright background)\n";
+const CommandSpec& command_spec(std::string_view name) {
+  const Command* c = find_command(name);
+  if (!c) std::abort();  // every caller names a row of the table
+  return c->spec;
+}
+
+void print_usage(std::ostream& s) {
+  s << "usage: kaveld [--dir DIR] [--keys SCRIPT [--dump FILE]] [--blink=MODE]\n"
+       "       kaveld [--dir DIR] COMMAND [ARGUMENTS]\n"
+       "       kaveld --help | --version\n"
+       "Without a command the report writer runs, in DIR or the current directory.\n"
+       "commands (kaveld COMMAND --help for the arguments of one):\n";
+  std::size_t width = 0;
+  for (const Command& c : table()) width = std::max(width, c.spec.name.size());
+  for (const Command& c : table())
+    s << "  " << c.spec.name << std::string(width - c.spec.name.size() + 2, ' ') << c.spec.summary
+      << '\n';
+  s << "options before the command:\n"
+       "  --dir DIR      work in the directory DIR\n"
+       "  --keys SCRIPT  run a screen program headless, typing the key script SCRIPT\n"
+       "  --dump FILE    with --keys: the screen dumps to FILE, not to standard output\n"
+       "  --blink=MODE   on the terminal, blinking text: terminal (its own blink), soft\n"
+       "                 (redrawn by kaveld) or off (a bright background)\n"
+       "  --help         this text\n"
+       "  --version      the version\n";
 }
 
 int run_command(const std::string& name, const Args& args, std::ostream& out, std::ostream& err) {
-  for (const auto& c : commands)
-    if (name == c.name) return c.run(args, out, err);
+  const Command* c = find_command(name);
+  if (c && c->batch) return c->batch(args, out, err);
   err << "kaveld: unknown command '" << name << "'\n";
   print_usage(err);
   return 2;
+}
+
+bool error_stream_is_terminal(const std::ostream& err) {
+  return &err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
 }
 
 }  // namespace kaveld::app

@@ -69,11 +69,11 @@ std::string_view startup_failure_text(StartupFailure failure) {
     case StartupFailure::none:
       break;
     case StartupFailure::missing_table:
-      return "Bad or Missing DELKAV.DBF Configuration Database";
+      return "Bad or Missing KAVELD.DBF Configuration Database";
     case StartupFailure::cannot_open:
-      return "Network File Open Error -  DELKAV.DBF";
+      return "Network File Open Error -  KAVELD.DBF";
     case StartupFailure::missing_parameter:
-      return "Missing Run Parameter - Check DELKAV.DBF";
+      return "Missing Run Parameter - Check KAVELD.DBF";
   }
   return "";
 }

@@ -1,9 +1,10 @@
 #include "app/main_loop.h"
 
 #include "app/main_menu.h"
-#include "app/screen_frame.h"
+#include "app/report_setup.h"
 #include "app/startup.h"
 #include "platform/screen/keys.h"
+#include "ui/screen_frame.h"
 
 namespace kaveld::app {
 
@@ -29,53 +30,52 @@ class RunKeys {
 };
 
 void clear_in_plain(AppContext& c) {
-  c.console().setcolor(plain_color);
-  clear_screen(c.runtime);
+  c.console().setcolor(ui::plain_color);
+  ui::clear_screen(c.runtime);
 }
 
 void index_builder(AppContext& c) {
   clear_in_plain(c);
-  arrow1(c.keyboard());
-  say(c.console(), 0, 0, center("BUILD REPORT INDEX", 79), "+W/N");
-  say(c.console(), 2, 0, center("For Subtotals - Select The Field Which Should Trigger Them", 81),
-      "+GR/N");
-  c.console().setcolor(plain_color);
+  ui::arrow1(c.keyboard());
+  ui::say(c.console(), 0, 0, ui::center("BUILD REPORT INDEX", 79), "+W/N");
+  ui::say(c.console(), 2, 0,
+          ui::center("For Subtotals - Select The Field Which Should Trigger Them", 81), "+GR/N");
+  c.console().setcolor(ui::plain_color);
   c.dialogues.bldndx(c);
   clear_in_plain(c);
-  set_color(c.toolkit, c.state);
-  arrow0(c.keyboard());
-  c.state.mtype = " ";
+  set_color(c.toolkit, c.frame());
+  ui::arrow0(c.keyboard());
+  c.control.mtype = " ";
 }
 
 void label_flow(AppContext& c) {
   c.dialogues.do_query(c);
-  arrow1(c.keyboard());
+  ui::arrow1(c.keyboard());
   c.dialogues.clabel(c);
-  set_color(c.toolkit, c.state);
-  arrow0(c.keyboard());
+  set_color(c.toolkit, c.frame());
+  ui::arrow0(c.keyboard());
 }
 
 // The menu stage; false when the operator left the system.
 bool menu_stage(AppContext& c) {
-  ReportState& s = c.state;
-  while (s.mmenu) {
-    set_color(c.toolkit, s);
-    if (is(s.mtype, " ")) {
+  while (c.control.mmenu) {
+    set_color(c.toolkit, c.frame());
+    if (is(c.control.mtype, " ")) {
       get_menu(c);
-      if (s.byebye) return false;
-    } else if (is(s.mtype, "R") && c.dialogues.get_input) {
+      if (c.control.byebye) return false;
+    } else if (is(c.control.mtype, "R") && c.dialogues.get_input) {
       c.dialogues.get_input(c);
     } else {
-      s.mtype = " ";  // a mode whose menu is not there: the main menu instead
+      c.control.mtype = " ";  // a mode whose menu is not there: the main menu instead
     }
   }
   return true;
 }
 
 // Takes back a restart request; true when there was one.
-bool restarted(ReportState& s) {
-  if (!s.redo) return false;
-  s.redo = false;
+bool restarted(engine::ReportControl& control) {
+  if (!control.redo) return false;
+  control.redo = false;
   return true;
 }
 
@@ -95,21 +95,21 @@ void initglob(AppContext& c) {
   settings.exact = true;
   c.runtime.areas().close_all();
   c.runtime.areas().select(1);
-  reset_members(c.state);
+  reset_members(c.def, c.control);
 }
 
 void wipem(AppContext& c) {
   unbind_run_keys(c.keyboard());
-  c.state = ReportState{};
+  c.def = engine::ReportDefinition{};
+  c.control = engine::ReportControl{};
 }
 
 void main_loop(AppContext& c) {
-  ReportState& s = c.state;
   const Dialogues& d = c.dialogues;
   for (;;) {
     initglob(c);
     clear_in_plain(c);
-    set_color(c.toolkit, s);
+    set_color(c.toolkit, c.frame());
     if (!menu_stage(c)) {
       clear_in_plain(c);
       wipem(c);
@@ -117,30 +117,32 @@ void main_loop(AppContext& c) {
       return;
     }
     d.proc_01b(c);
-    if (restarted(s)) continue;
-    if (is(s.rtype, "M1")) {
+    if (restarted(c.control)) continue;
+    if (is(c.def.rtype, "M1")) {
       label_flow(c);
       continue;
     }
-    if (is(s.mtype, "X1")) {
+    if (is(c.control.mtype, "X1")) {
       index_builder(c);
       continue;
     }
-    if (s.db_count > 1) {
+    if (c.def.db_count > 1) {
       d.proc_02b(c);
-      if (restarted(s)) continue;
+      if (restarted(c.control)) continue;
     }
     d.get_finfo(c);
     d.prnt_rpt(c);
-    s.mtype = " ";
+    c.control.mtype = " ";
   }
 }
 
 void d_rpt(platform::Runtime& runtime, const Configuration& configuration,
            const Dialogues& dialogues) {
   ui::Toolkit toolkit(runtime.console());
-  ReportState state = create_report_state(configuration);
-  AppContext context{runtime, toolkit, state, dialogues};
+  const engine::ReportConfig config = create_report_config(configuration);
+  engine::ReportDefinition def;
+  engine::ReportControl control = create_report_control();
+  AppContext context{{runtime, toolkit, config, def, control}, dialogues};
   RunKeys keys(runtime.keyboard());
   hsekeep(context);
   main_loop(context);

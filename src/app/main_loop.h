@@ -1,14 +1,15 @@
-// The report writer's run (_D_RPT): the report state created from the configuration, the
-// one-time housekeeping, then the main loop until the operator leaves.
+// The report writer's run (_D_RPT): the configuration, the report definition and the
+// control flags made (report_setup.h), the one-time housekeeping, then the main loop until the
+// operator leaves.
 //
 // One pass of the loop: the reset (_INITGLOB), a cleared screen and SET_COLOR; the menu
-// stage, repeated while state.mmenu holds: the main menu (mtype " ", main_menu.h) or the
+// stage, repeated while control.mmenu holds: the main menu (mtype " ", main_menu.h) or the
 // report menu (mtype "R"); then the processing stage: the primary table and the design
 // (proc_01b), the label flow (rtype "M1 "), the index builder (mtype "X1") or the
 // secondary table (db_count above 1), the field tables and the report run. A restart
-// (state.redo, set by F3 or a failed open) ends the pass early; the next pass keeps mtype,
+// (control.redo, set by F3 or a failed open) ends the pass early; the next pass keeps mtype,
 // so F3 during a design brings the report menu back. "Exit Report Writer" in the main menu
-// ends the loop: the screen cleared, the report state discarded (WIPEM), every table
+// ends the loop: the screen cleared, the definition and the flags discarded (WIPEM), every table
 // closed.
 #pragma once
 
@@ -21,15 +22,16 @@ namespace kaveld::app {
 void d_rpt(platform::Runtime& runtime, const Configuration& configuration,
            const Dialogues& dialogues);
 
-// The main loop itself, from its first pass (the state made and _HSEKEEP run already).
+// The main loop itself, from its first pass (the context made and _HSEKEEP run already).
 void main_loop(AppContext& context);
 
 // _INITGLOB: fixed decimals on with 2 decimals, soft seek off, exact comparison on; every
 // table closed and work area 1 selected; every reset member at its reset value.
 void initglob(AppContext& context);
 
-// WIPEM: the report state discarded (every member back to an empty value) and the keys the
-// run bound (F1, F3, F5, Left, Right) unbound, so that no handler outlives the state.
+// WIPEM: the definition and the control flags discarded (every member back to an empty
+// value) and the keys the run bound (F1, F3, F5, Left, Right) unbound, so that no handler
+// outlives them.
 void wipem(AppContext& context);
 
 // The keys the run binds, unbound.

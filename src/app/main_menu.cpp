@@ -7,12 +7,12 @@
 
 #include "app/main_loop.h"
 #include "app/restart.h"
-#include "app/screen_frame.h"
 #include "platform/screen/achoice.h"
 #include "platform/screen/keys.h"
 #include "platform/tables/files.h"
 #include "ui/fileread.h"
 #include "ui/fulldir.h"
+#include "ui/screen_frame.h"
 
 namespace kaveld::app {
 
@@ -51,27 +51,29 @@ void blank(platform::Console& console, int top, int bottom, int right = Screen::
 // Row 20 (the printer and its port) and row 22.
 void paint_printer_row(AppContext& c) {
   platform::Console& console = c.console();
-  console.setcolor(plain_color);
+  console.setcolor(ui::plain_color);
   blank(console, 20, 20);
-  say(console, 20, 0, padc(c.state.prtname + " -> " + c.state.thedevice, 79), printer_color);
+  ui::say(console, 20, 0, ui::padc(c.control.prtname + " -> " + c.control.thedevice, 79),
+          printer_color);
   blank(console, 22, 22);
 }
 
 // Row 24: the current directory and the help key.
 void paint_directory_row(AppContext& c) {
   platform::Console& console = c.console();
-  const std::string& base = c.state.c_base;
-  say(console, 24, 0, std::string(Screen::cols, ' '), base);
-  say(console, 24, 0, center("Current Disk Directory: " + current_directory_text(), 79), base);
-  say(console, 24, 2, "F1-Help", base);
+  const std::string& base = c.config.frame.c_base;
+  ui::say(console, 24, 0, std::string(Screen::cols, ' '), base);
+  ui::say(console, 24, 0, ui::center("Current Disk Directory: " + current_directory_text(), 79),
+          base);
+  ui::say(console, 24, 2, "F1-Help", base);
 }
 
 // The boxes and the pick list; the entry chosen, 0 for Escape.
 int choose_entry(AppContext& c) {
   platform::Console& console = c.console();
   console.setcolor(menu_color);
-  const std::string outer = c.toolkit.makebox(6, 24, 17, 54, c.state.c_back);
-  const std::string inner = c.toolkit.makebox(7, 26, 15, 52, c.state.c_base);
+  const std::string outer = c.toolkit.makebox(6, 24, 17, 54, c.config.frame.c_back);
+  const std::string inner = c.toolkit.makebox(7, 26, 15, 52, c.config.frame.c_base);
   console.devpos(7, 35);
   console.devout("[Select]");
   const std::vector<std::string> items(main_menu_entries.begin(), main_menu_entries.end());
@@ -82,7 +84,7 @@ int choose_entry(AppContext& c) {
 }
 
 void say_not_available(AppContext& c, int choice) {
-  const std::string entry(alltrim(main_menu_entries[static_cast<std::size_t>(choice - 1)]));
+  const std::string entry(ui::alltrim(main_menu_entries[static_cast<std::size_t>(choice - 1)]));
   c.toolkit.msg(not_available_seconds, entry + " is not available yet");
 }
 
@@ -97,18 +99,18 @@ std::string current_directory_text() {
 
 void genhelp(AppContext& c) {
   platform::Console& console = c.console();
-  console.setcolor(plain_color);
+  console.setcolor(ui::plain_color);
   blank(console, 2, 23);
   if (platform::file_exists(help_file)) {
-    c.toolkit.settings().c_popcol = c.state.c_base;
+    c.toolkit.settings().c_popcol = c.config.frame.c_base;
     ui::fileread(c.toolkit, 3, 2, 22, 77, help_file);
   } else {
     console.devpos(12, 0);
-    console.devout(center("Please Copy KAVELD.DOC Into This Directory", 79));
+    console.devout(ui::center("Please Copy KAVELD.DOC Into This Directory", 79));
     console.devpos(18, 0);
     console.setcolor(printer_color);
     console.wait_any_key();
-    console.setcolor(plain_color);
+    console.setcolor(ui::plain_color);
   }
   c.keyboard().stuff("\x1b");
 }
@@ -116,22 +118,21 @@ void genhelp(AppContext& c) {
 void get_menu(AppContext& c) {
   platform::Console& console = c.console();
   platform::Keyboard& keyboard = c.keyboard();
-  ReportState& s = c.state;
   const Dialogues& d = c.dialogues;
 
   console.setcursor(false);
   unbind_restart(keyboard);
   keyboard.set_hotkey(keys::f5, {});
-  s.db_count = 0;
+  c.def.db_count = 0;
   initglob(c);
-  console.setcolor(plain_color);
+  console.setcolor(ui::plain_color);
   blank(console, 2, 22);
-  paint_title_rows(console, s, main_menu_name);
+  ui::paint_title_rows(console, c.frame(), main_menu_name);
   console.setcolor(menu_color);
 
   for (;;) {
     bind_help(c);
-    wincl(console);
+    ui::wincl(console);
     paint_printer_row(c);
     paint_directory_row(c);
     const int choice = choose_entry(c);
@@ -139,61 +140,61 @@ void get_menu(AppContext& c) {
     switch (choice) {
       case new_report:
         if (!d.offers_design()) break;
-        s.mtype = "R";
-        console.setcolor(plain_color);
+        c.control.mtype = "R";
+        console.setcolor(ui::plain_color);
         blank(console, 2, 23);
         bind_restart(c);
         return;
       case saved_reports:
         if (!d.offers_saved_reports()) break;
-        s.mtype = " ";
-        s.exit = false;
-        while (!s.exit) d.usedef(c);
+        c.control.mtype = " ";
+        c.control.exit = false;
+        while (!c.control.exit) d.usedef(c);
         blank(console, 2, 23, 70);
         return;
       case mail_labels:
         if (!d.offers_labels()) break;
-        s.rtype = "M1 ";
-        s.mmenu = false;
+        c.def.rtype = "M1 ";
+        c.control.mmenu = false;
         bind_restart(c);
         blank(console, 2, 23, 70);
         return;
       case printer_setup:
         if (!d.offers_printer_setup()) break;
         console.setcursor(true);
-        arrow1(keyboard);
+        ui::arrow1(keyboard);
         d.prnport(c);
         d.prsetup(c);
-        arrow0(keyboard);
+        ui::arrow0(keyboard);
         console.setcursor(false);
-        console.setcolor(plain_color);
+        console.setcolor(ui::plain_color);
         blank(console, 2, 22);
-        paint_title_rows(console, s, main_menu_name);
+        ui::paint_title_rows(console, c.frame(), main_menu_name);
         continue;
       case report_index:
-        if (!s.allow) continue;  // the entry is there, and does nothing
+        if (!c.config.allow) continue;  // the entry is there, and does nothing
         if (!d.offers_index_builder()) break;
-        s.mtype = "X1";
-        s.mmenu = false;
+        c.control.mtype = "X1";
+        c.control.mmenu = false;
         unbind_restart(keyboard);
         blank(console, 2, 23, 70);
         return;
       case change_directory:
-        console.setcolor(plain_color);
+        console.setcolor(ui::plain_color);
         blank(console, 2, 23);
         console.setcursor(true);
-        arrow1(keyboard);
+        ui::arrow1(keyboard);
         ui::fulldir(c.runtime, c.toolkit);
-        arrow0(keyboard);
+        ui::arrow0(keyboard);
         console.setcursor(false);
-        console.setcolor(s.c_base);
+        console.setcolor(c.config.frame.c_base);
         continue;
       case leave:
         console.setcursor(true);
-        console.setcolor(plain_color);
-        clear_screen(c.runtime);
-        s.byebye = true;
-        arrow1(keyboard);
+        console.setcolor(ui::plain_color);
+        ui::clear_screen(c.runtime);
+        c.control.byebye = true;
+        ui::arrow1(keyboard);
         c.runtime.settings().fixed = false;
         c.runtime.settings().decimals = 0;
         return;

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/screen_frame.h"
 #include "platform/screen/keys.h"
+#include "ui/screen_frame.h"
 
 namespace kaveld::app {
 
@@ -19,8 +19,8 @@ void error_beep(platform::Console& console) {
 }  // namespace
 
 void redoit(AppContext& c) {
-  c.state.redo = true;
-  clear_gets(c.runtime);
+  c.control.redo = true;
+  ui::clear_gets(c.runtime);
   c.runtime.areas().close_all();
 
   ui::ToolkitSettings& settings = c.toolkit.settings();
@@ -29,7 +29,7 @@ void redoit(AppContext& c) {
   c.toolkit.msg(restart_message_seconds, "When You Exit Present Function",
                 "     Program Will Restart     ");
   c.console().setcursor(false);
-  settings.c_popcol = c.state.c_base;
+  settings.c_popcol = c.config.frame.c_base;
 }
 
 void bind_restart(AppContext& c) {
@@ -42,22 +42,22 @@ void unbind_restart(platform::Keyboard& keyboard) {
 }
 
 void fail(AppContext& c, std::string_view name) {
-  const std::string shown(alltrim(name));
-  clear_gets(c.runtime);
+  const std::string shown(ui::alltrim(name));
+  ui::clear_gets(c.runtime);
   c.runtime.areas().close_all();
-  c.console().setcolor(plain_color);
-  clear_screen(c.runtime);
+  c.console().setcolor(ui::plain_color);
+  ui::clear_screen(c.runtime);
   error_beep(c.console());
   ui::ToolkitSettings& settings = c.toolkit.settings();
-  settings.c_popcol = c.state.c_back;
+  settings.c_popcol = c.config.frame.c_back;
   c.toolkit.msg(open_failure_seconds, "FILE OPEN FAILED - " + shown);
-  c.state.redo = true;
-  settings.c_popcol = c.state.c_base;
+  c.control.redo = true;
+  settings.c_popcol = c.config.frame.c_base;
 }
 
 void show_quit(AppContext& c, bool hidden) {
-  if (hidden || c.state.edfull) return;
-  say(c.console(), 24, 1, "F3-Restart", c.state.c_base);
+  if (hidden || c.control.edfull) return;
+  ui::say(c.console(), 24, 1, "F3-Restart", c.config.frame.c_base);
 }
 
 }  // namespace kaveld::app

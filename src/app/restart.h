@@ -1,7 +1,7 @@
 // Restarting the main loop's pass: the F3 handler _REDOIT, FAIL for a table or index that
 // cannot be opened, and the "F3-Restart" hint of the design screens.
 //
-// Both set state.redo and close every table at once, from wherever they are called (F3
+// Both set control.redo and close every table at once, from wherever they are called (F3
 // runs inside any wait state while it is bound). The dialogue that was running sees the
 // flag, stops and returns; the main loop then begins a new pass, in which the reset gives
 // every reset member its default again.
@@ -30,7 +30,7 @@ void unbind_restart(platform::Keyboard& keyboard);
 void fail(AppContext& context, std::string_view name);
 
 // SHOW_QUIT: "F3-Restart" at (24, 1) in the base colour, unless `hidden` is given or a saved
-// report is being re-created (state.edfull).
+// report is being re-created (control.edfull).
 void show_quit(AppContext& context, bool hidden = false);
 
 }  // namespace kaveld::app

@@ -35,6 +35,6 @@ void hsekeep(AppContext& context);
 // SET_COLOR: shadows to the lower right in attribute 8, pop-ups in the base colour, pop-up
 // menus in the base colour, five commas and the base colour again; the toolkit also told
 // the base and back colours.
-void set_color(ui::Toolkit& toolkit, const ReportState& state);
+void set_color(ui::Toolkit& toolkit, const ui::FrameStyle& frame);
 
 }  // namespace kaveld::app

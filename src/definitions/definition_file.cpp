@@ -16,7 +16,7 @@ DefinitionResult refused(std::string_view path, std::string_view problem) {
 
 }  // namespace
 
-DefinitionResult write_definition(std::string_view path, const engine::ReportState& state) {
+DefinitionResult write_definition(std::string_view path, const engine::ReportDefinition& state) {
   if (const std::string problem = definition_problem(state); !problem.empty())
     return refused(path, "cannot be saved: " + problem);
   if (platform::FileResult r = platform::memowrit(path, definition_content(state)); !r)
@@ -24,7 +24,7 @@ DefinitionResult write_definition(std::string_view path, const engine::ReportSta
   return {};
 }
 
-DefinitionResult read_definition(std::string_view path, engine::ReportState& state) {
+DefinitionResult read_definition(std::string_view path, engine::ReportDefinition& state) {
   // A file far larger than any definition is refused before it is read into memory.
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(platform::resolve_name(path), error);

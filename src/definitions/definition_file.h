@@ -1,16 +1,16 @@
-// Report definition files on disk: saving the report state as "NAME.RPC" and loading one
+// Report definition files on disk: saving the report definition as "NAME.RPC" and loading one
 // back (the layout and its checks: definition_format.h). Nothing here draws on the screen;
 // the save and load dialogues (writedef.h) and the batch run use these.
 //
 // Every outcome is a return value whose message names the file and the problem
 // ("SALES.RPC: the tag ~PAG is missing"). A refused save writes nothing; a refused load
-// leaves the report state as it was.
+// leaves the definition as it was.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "engine/report_state.h"
+#include "engine/report_definition.h"
 
 namespace kaveld::definitions {
 
@@ -20,14 +20,13 @@ struct DefinitionResult {
   explicit operator bool() const { return ok(); }
 };
 
-// Writes the definition of `state` to `path`, replacing the file when it exists (the
-// new content goes to a temporary file renamed over the old one). Refused, with nothing
-// written, when the state holds a value the file cannot hold or the file cannot be
-// written.
-DefinitionResult write_definition(std::string_view path, const engine::ReportState& state);
+// Writes `def` to `path`, replacing the file when it exists (the new content goes to a
+// temporary file renamed over the old one). Refused, with nothing written, when the
+// definition holds a value the file cannot hold or the file cannot be written.
+DefinitionResult write_definition(std::string_view path, const engine::ReportDefinition& def);
 
-// Loads the definition file `path` (any letter case) into `state`; refused, with `state`
+// Loads the definition file `path` (any letter case) into `def`; refused, with `def`
 // untouched, when the file cannot be read or is not a well-formed definition.
-DefinitionResult read_definition(std::string_view path, engine::ReportState& state);
+DefinitionResult read_definition(std::string_view path, engine::ReportDefinition& def);
 
 }  // namespace kaveld::definitions

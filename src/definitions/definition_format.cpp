@@ -15,14 +15,14 @@ namespace kaveld::definitions {
 
 namespace {
 
-using engine::ReportState;
+using engine::ReportDefinition;
 using Slots = std::vector<std::optional<std::string>>;
 using Numbers = engine::FieldNumbers;
 
 enum class Kind {
   text,     // written as held when it holds a non-blank character, else nothing
   trimmed,  // written trimmed at both ends
-  number,   // decimal digits
+  number,   // decimal digits, with a decimal part when the number has one
   flag,     // "Y" or "N"
   list,     // "," and each entry
   numbers,  // "," and each number in decimal digits
@@ -34,32 +34,33 @@ struct Item {
   std::string_view tag;
   Kind kind;
   std::string_view what;  // the value as messages name it
-  std::string ReportState::*text = nullptr;
-  int ReportState::*number = nullptr;
-  bool ReportState::*flag = nullptr;
-  Slots ReportState::*list = nullptr;
-  Numbers ReportState::*numbers = nullptr;
-  int limit = 0;  // numbers: the largest value held
+  std::string ReportDefinition::*text = nullptr;
+  double ReportDefinition::*number = nullptr;
+  bool ReportDefinition::*flag = nullptr;
+  Slots ReportDefinition::*list = nullptr;
+  Numbers ReportDefinition::*numbers = nullptr;
+  int limit = 0;  // number, numbers: the largest value held
 };
 
 Item text_item(std::string_view tag, Kind kind, std::string_view what,
-               std::string ReportState::*member) {
+               std::string ReportDefinition::*member) {
   Item i{tag, kind, what};
   i.text = member;
   return i;
 }
-Item number_item(std::string_view tag, std::string_view what, int ReportState::*member) {
+Item number_item(std::string_view tag, std::string_view what, double ReportDefinition::*member) {
   Item i{tag, Kind::number, what};
   i.number = member;
   i.limit = parameter_limit;
   return i;
 }
-Item list_item(std::string_view tag, Kind kind, std::string_view what, Slots ReportState::*member) {
+Item list_item(std::string_view tag, Kind kind, std::string_view what,
+               Slots ReportDefinition::*member) {
   Item i{tag, kind, what};
   i.list = member;
   return i;
 }
-Item numbers_item(std::string_view tag, std::string_view what, Numbers ReportState::*member,
+Item numbers_item(std::string_view tag, std::string_view what, Numbers ReportDefinition::*member,
                   int limit) {
   Item i{tag, Kind::numbers, what};
   i.numbers = member;
@@ -67,7 +68,7 @@ Item numbers_item(std::string_view tag, std::string_view what, Numbers ReportSta
   return i;
 }
 
-using S = ReportState;
+using S = ReportDefinition;
 
 // ORDER: the tags in the order of the file.
 const Item items[] = {
@@ -174,11 +175,18 @@ std::string digits(long long n) {
   return std::string(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
 }
 
-int table_count(const ReportState& s) {
+// A report parameter as the file holds it: decimal digits, and a decimal part only when
+// the number has one (56, 10.5), in the fewest digits that read back as the same number.
+std::string decimal_text(double n) {
+  char buf[400];
+  return std::string(buf, std::to_chars(buf, buf + sizeof buf, n, std::chars_format::fixed).ptr);
+}
+
+int table_count(const ReportDefinition& s) {
   return s.db_count == 1 ? 1 : 2;
 }
 
-char table_code(const ReportState& s) {
+char table_code(const ReportDefinition& s) {
   if (s.db_count == 1) return '1';
   return s.db_count == 3 || s.db_kount == 3 ? '3' : '2';
 }
@@ -192,11 +200,14 @@ std::size_t used(const Table& table) {
 std::string range_text(int limit) {
   return "a whole number from 0 to " + digits(limit);
 }
+std::string decimal_range_text(int limit) {
+  return "a number from 0 to " + digits(limit);
+}
 
 // --- Writing ---------------------------------------------------------------------------
 
 // What the table of a list item holds that the file cannot, or "".
-std::string list_problem(const Item& it, const ReportState& s) {
+std::string list_problem(const Item& it, const ReportDefinition& s) {
   const std::size_t n = it.list ? used(s.*it.list) : used(s.*it.numbers);
   const std::size_t slots = it.list ? (s.*it.list).size() : (s.*it.numbers).size();
   if (n > list_entries)
@@ -227,13 +238,13 @@ std::string list_problem(const Item& it, const ReportState& s) {
   return {};
 }
 
-std::string written_text(const Item& it, const ReportState& s) {
+std::string written_text(const Item& it, const ReportDefinition& s) {
   const std::string& v = s.*it.text;
   if (it.kind == Kind::trimmed) return std::string(alltrim(v));
   return blank(v) ? std::string() : v;
 }
 
-void append_list(std::string& out, const Item& it, const ReportState& s) {
+void append_list(std::string& out, const Item& it, const ReportDefinition& s) {
   if (it.list) {
     const Slots& t = s.*it.list;
     for (std::size_t i = 0, n = used(t); i < n; ++i) out.append(",").append(*t[i]);
@@ -245,18 +256,24 @@ void append_list(std::string& out, const Item& it, const ReportState& s) {
 
 // --- Reading -------------------------------------------------------------------------
 
-// The whole part of a number written as decimal digits with an optional decimal part, or
-// nothing when the text is not one or the number is above `limit`.
-std::optional<int> whole_number(std::string_view text, int limit) {
+// The value of a number written as decimal digits with an optional decimal part, or
+// nothing when the text is not one.
+std::optional<double> decimal_number(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
   if (i == 0) return std::nullopt;
   if (i < text.size() && text[i] == '.')
     for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9';) ++i;
   if (i != text.size()) return std::nullopt;
-  const double n = std::trunc(platform::val_of(text, platform::Settings{}).number);
-  if (!(n <= limit)) return std::nullopt;
-  return static_cast<int>(n);
+  return platform::val_of(text, platform::Settings{}).number;
+}
+
+// The whole part of such a number (the entries of a numeric list), or nothing when the text
+// is not one or the whole part is above `limit`.
+std::optional<int> whole_number(std::string_view text, int limit) {
+  const std::optional<double> n = decimal_number(text);
+  if (!n || !(std::trunc(*n) <= limit)) return std::nullopt;
+  return static_cast<int>(std::trunc(*n));
 }
 
 // A list's text (what follows its tag up to the next tag) into its entries, blank ones
@@ -281,7 +298,7 @@ std::string split_list(const Item& it, std::string_view text, std::vector<std::s
   return {};
 }
 
-std::string load_list(const Item& it, std::string_view text, ReportState& s) {
+std::string load_list(const Item& it, std::string_view text, ReportDefinition& s) {
   std::vector<std::string> entries;
   if (std::string p = split_list(it, text, entries); !p.empty()) return p;
   const std::string name = std::string(it.tag) + " (" + std::string(it.what) + ")";
@@ -308,7 +325,7 @@ std::string load_list(const Item& it, std::string_view text, ReportState& s) {
   return {};
 }
 
-std::string load_item(const Item& it, std::string_view text, ReportState& s) {
+std::string load_item(const Item& it, std::string_view text, ReportDefinition& s) {
   const std::string name = std::string(it.tag) + " (" + std::string(it.what) + ")";
   switch (it.kind) {
     case Kind::text:
@@ -316,8 +333,9 @@ std::string load_item(const Item& it, std::string_view text, ReportState& s) {
       s.*it.text = std::string(text);
       return {};
     case Kind::number: {
-      const auto n = whole_number(text, it.limit);
-      if (!n) return name + " holds " + quoted(text) + ", not " + range_text(it.limit);
+      const std::optional<double> n = decimal_number(text);
+      if (!n || !(*n <= it.limit))
+        return name + " holds " + quoted(text) + ", not " + decimal_range_text(it.limit);
       s.*it.number = *n;
       return {};
     }
@@ -333,7 +351,7 @@ std::string load_item(const Item& it, std::string_view text, ReportState& s) {
   return {};
 }
 
-std::string parallel_problem(const ReportState& s, int tables) {
+std::string parallel_problem(const ReportDefinition& s, int tables) {
   for (const Parallel& p : parallels) {
     const Item& a = item(p.first);
     const Item& b = item(p.second);
@@ -348,8 +366,8 @@ std::string parallel_problem(const ReportState& s, int tables) {
   return {};
 }
 
-// The side whose table the state does not name ("primary", "secondary"), or "".
-std::string_view missing_table(const ReportState& s, int tables) {
+// The side whose table the definition does not name ("primary", "secondary"), or "".
+std::string_view missing_table(const ReportDefinition& s, int tables) {
   if (blank(s.dbf01)) return "primary";
   if (tables == 2 && blank(s.dbf02)) return "secondary";
   return {};
@@ -374,7 +392,7 @@ std::string text_problem(std::string_view value, std::string_view tag, int table
   return {};
 }
 
-std::string definition_problem(const ReportState& s) {
+std::string definition_problem(const ReportDefinition& s) {
   if (s.db_count < 1 || s.db_count > 3)
     return "the report has " + digits(s.db_count) + " tables, not 1 or 2";
   const int tables = table_count(s);
@@ -389,8 +407,9 @@ std::string definition_problem(const ReportState& s) {
         break;
       }
       case Kind::number:
-        if (s.*it->number < 0 || s.*it->number > it->limit)
-          return what + ", " + digits(s.*it->number) + ", is not " + range_text(it->limit);
+        if (!(s.*it->number >= 0 && s.*it->number <= it->limit))
+          return what + ", " + decimal_text(s.*it->number) + ", is not " +
+                 decimal_range_text(it->limit);
         break;
       case Kind::flag:
         break;
@@ -407,7 +426,7 @@ std::string definition_problem(const ReportState& s) {
   return {};
 }
 
-std::string definition_content(const ReportState& s) {
+std::string definition_content(const ReportDefinition& s) {
   std::string out(1, table_code(s));
   for (const Item* it : layout(table_count(s))) {
     out.append(it->tag);
@@ -417,7 +436,7 @@ std::string definition_content(const ReportState& s) {
         out.append(written_text(*it, s));
         break;
       case Kind::number:
-        out.append(digits(s.*it->number));
+        out.append(decimal_text(s.*it->number));
         break;
       case Kind::flag:
         out.push_back(s.*it->flag ? 'Y' : 'N');
@@ -433,7 +452,7 @@ std::string definition_content(const ReportState& s) {
   return out;
 }
 
-std::string load_definition(std::string_view content, ReportState& state) {
+std::string load_definition(std::string_view content, ReportDefinition& state) {
   if (!content.empty() && content.back() == '\x1A') content.remove_suffix(1);
   if (content.size() > content_limit)
     return "it is " + digits(static_cast<long long>(content.size())) +
@@ -464,7 +483,7 @@ std::string load_definition(std::string_view content, ReportState& state) {
     return "its last character, the compressed-print flag, is " +
            quoted(content.substr(content.size() - 1)) + ", not Y or N";
 
-  ReportState loaded = state;
+  ReportDefinition loaded = state;
   for (std::size_t i = 0; i < order.size(); ++i) {
     const std::size_t start = at[i] + 4;
     const std::size_t end = i + 1 < order.size() ? at[i + 1] : content.size() - 1;

@@ -1,5 +1,5 @@
 // The report definition file ("NAME.RPC"): one line of tagged values that saves the report
-// part of the report state and loads it back.
+// part of the report definition and loads it back.
 //
 // Layout (8-bit text, no line breaks; the writer adds one 0x1A byte after it, the reader
 // drops one final 0x1A and reads a file without it the same):
@@ -12,7 +12,8 @@
 //             value straight after it, up to the next tag:
 //               ~RDE description  ~RT1 title 1  ~RT2 title 2   (as held; nothing when blank)
 //               ~PAG page length  ~LMR left margin  ~MEM memo width  ~PAD column padding
-//               ~WID page width                                (decimal digits)
+//               ~WID page width                                (decimal digits; a decimal part
+//                                                               only when there is one)
 //               ~LBK subtotals                                 ("Y" or "N")
 //               ~FN1 names  ~FT1 totals  ~FD1 headings  ~DN1 field names  ~DW1 field
 //               widths  ~DT1 field types  ~DD1 field decimals  (lists, primary table)
@@ -38,13 +39,13 @@
 // tags are missing, out of order or not where they belong, whose numbers or flags are
 // not what the writer writes, whose lists are too long or out of step with each other,
 // or that is larger than any definition can be, is refused with a message saying what
-// is wrong, and the report state is left exactly as it was.
+// is wrong, and the definition is left exactly as it was.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "engine/report_state.h"
+#include "engine/report_definition.h"
 
 namespace kaveld::definitions {
 
@@ -68,19 +69,19 @@ std::string entry_problem(std::string_view entry);
 // (it holds the text of a tag that comes later, which the reader would take for that tag).
 std::string text_problem(std::string_view value, std::string_view tag, int tables);
 
-// The first thing in the report state that a definition file cannot hold, as a sentence
+// The first thing in the definition that a definition file cannot hold, as a sentence
 // naming the value and the problem (`the heading "A,B" of column 2 holds a ","`); ""
 // when the whole definition can be saved.
-std::string definition_problem(const engine::ReportState& state);
+std::string definition_problem(const engine::ReportDefinition& def);
 
-// The file's content for the state, without the final 0x1A. Only meaningful when
-// definition_problem(state) is "".
-std::string definition_content(const engine::ReportState& state);
+// The file's content for the definition, without the final 0x1A. Only meaningful when
+// definition_problem(def) is "".
+std::string definition_content(const engine::ReportDefinition& def);
 
-// Loads a definition's content (a final 0x1A, when there, is dropped first) into `state`.
-// "" when it loaded; otherwise the problem, and `state` is untouched. Loading sets the
+// Loads a definition's content (a final 0x1A, when there, is dropped first) into `def`.
+// "" when it loaded; otherwise the problem, and `def` is untouched. Loading sets the
 // members of the file, the report type (rtype, db_count, db_kount), no_ndx1/no_ndx2 and
 // dbf01_num/dbf02_num; a one-table file leaves the secondary members as they were.
-std::string load_definition(std::string_view content, engine::ReportState& state);
+std::string load_definition(std::string_view content, engine::ReportDefinition& def);
 
 }  // namespace kaveld::definitions

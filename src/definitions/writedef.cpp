@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "definitions/definition_format.h"
-#include "engine/screen_frame.h"
 #include "platform/screen/keys.h"
 #include "platform/tables/files.h"
 #include "ui/one_read.h"
+#include "ui/screen_frame.h"
 
 namespace kaveld::definitions {
 
@@ -40,14 +40,14 @@ std::vector<std::string> folded(std::string_view text) {
 
 // The error beep and a message box in the back colour: for `seconds` or until a key, or
 // until a key when no time is given.
-void show_problem(ui::Toolkit& toolkit, const engine::ReportState& state,
-                  std::vector<std::string> lines, std::optional<double> seconds) {
+void show_problem(ui::Toolkit& toolkit, const ui::FrameStyle& frame, std::vector<std::string> lines,
+                  std::optional<double> seconds) {
   toolkit.console().tone(111, 1);
   ui::ToolkitSettings& settings = toolkit.settings();
-  settings.c_popcol = state.c_back;
+  settings.c_popcol = frame.c_back;
   std::vector<std::string_view> views(lines.begin(), lines.end());
   toolkit.msg_lines(seconds, views);
-  settings.c_popcol = state.c_base;
+  settings.c_popcol = frame.c_base;
 }
 
 void blank_work_rows(platform::Console& console) {
@@ -56,13 +56,13 @@ void blank_work_rows(platform::Console& console) {
 }
 
 // Rows 0, 1 and 24 of the name prompt; the hint blinks after a refused name.
-void paint_name_screen(platform::Console& console, const engine::ReportState& state, bool refused) {
-  engine::topl(console, state);
-  console.devout(engine::center(screen_name, 79));
-  console.setcolor(refused ? refused_hint_color : std::string_view(state.c_base));
+void paint_name_screen(platform::Console& console, const ui::FrameStyle& frame, bool refused) {
+  ui::topl(console, frame);
+  console.devout(ui::center(screen_name, 79));
+  console.setcolor(refused ? refused_hint_color : std::string_view(frame.c_base));
   console.scroll(24, 0, 24, platform::Screen::max_col);
   console.devpos(24, 0);
-  console.devout(engine::center(name_hint, 79));
+  console.devout(ui::center(name_hint, 79));
   // SHOW_QUIT(1) writes nothing on this screen.
 }
 
@@ -73,33 +73,35 @@ bool refused_name(std::string_view name) {
 
 // The report name, trimmed; empty when the operator gave none or pressed Escape.
 std::string ask_name(platform::Runtime& runtime, ui::Toolkit& toolkit,
-                     const engine::ReportState& state) {
+                     const ui::FrameStyle& frame) {
   bool refused = false;
   for (;;) {
-    paint_name_screen(runtime.console(), state, refused);
+    paint_name_screen(runtime.console(), frame, refused);
     std::string name(8, ' ');
     ui::one_read(runtime, toolkit, {{"Report Name", name, "@!"}});
     if (runtime.keyboard().lastkey() == platform::keys::escape) return {};
     refused = refused_name(name);
-    if (!refused) return std::string(engine::alltrim(name));
+    if (!refused) return std::string(ui::alltrim(name));
   }
 }
 
 }  // namespace
 
-std::string writedef(platform::Runtime& runtime, ui::Toolkit& toolkit,
-                     const engine::ReportState& state) {
+std::string writedef(engine::ReportContext& context) {
+  platform::Runtime& runtime = context.runtime;
+  ui::Toolkit& toolkit = context.toolkit;
+  const ui::FrameStyle& frame = context.frame();
   platform::Console& console = runtime.console();
-  if (const std::string problem = definition_problem(state); !problem.empty()) {
+  if (const std::string problem = definition_problem(context.def); !problem.empty()) {
     std::vector<std::string> lines = folded(problem);
     lines.insert(lines.begin(), "The definition cannot be saved:");
-    show_problem(toolkit, state, std::move(lines), std::nullopt);
+    show_problem(toolkit, frame, std::move(lines), std::nullopt);
     return " ";
   }
   console.setcolor(form_color);
   console.scroll(12, 0, 12, platform::Screen::max_col);
 
-  const std::string name = ask_name(runtime, toolkit, state);
+  const std::string name = ask_name(runtime, toolkit, frame);
   if (name.empty()) return " ";
   const std::string file = name + ".RPC";
   if (platform::file_exists(file)) {
@@ -113,23 +115,23 @@ std::string writedef(platform::Runtime& runtime, ui::Toolkit& toolkit,
       return " ";
     }
   }
-  if (const DefinitionResult saved = write_definition(file, state); !saved) {
+  if (const DefinitionResult saved = write_definition(file, context.def); !saved) {
     std::vector<std::string> lines = folded(saved.message);
     lines.insert(lines.begin(), "The definition was not saved:");
-    show_problem(toolkit, state, std::move(lines), std::nullopt);
+    show_problem(toolkit, frame, std::move(lines), std::nullopt);
   }
   return " ";
 }
 
-DefinitionResult readdef(platform::Runtime& runtime, ui::Toolkit& toolkit,
-                         engine::ReportState& state, std::string_view name) {
-  platform::Console& console = runtime.console();
+DefinitionResult readdef(engine::ReportContext& context, std::string_view name) {
+  platform::Console& console = context.console();
   console.setcursor(false);
   console.setcolor(loading_color);
   console.devpos(12, 0);
-  console.devout(engine::center("L o a d i n g   D e f i n i t i o n", 79));
-  DefinitionResult loaded = read_definition(name, state);
-  if (!loaded) show_problem(toolkit, state, folded(loaded.message), load_failure_seconds);
+  console.devout(ui::center("L o a d i n g   D e f i n i t i o n", 79));
+  DefinitionResult loaded = read_definition(name, context.def);
+  if (!loaded)
+    show_problem(context.toolkit, context.frame(), folded(loaded.message), load_failure_seconds);
   return loaded;
 }
 

@@ -1,6 +1,6 @@
 // The save and load dialogues of report definitions: _WRITEDEF asks for a report name and
-// saves the report state as NAME.RPC in the current directory; _READDEF shows the loading
-// line and loads a definition file into the report state.
+// saves the definition as NAME.RPC in the current directory; _READDEF shows the loading
+// line and loads a definition file into the context's definition.
 //
 // Save dialogue, on the screen frame:
 //   rows 0-1   the title and "[  Save Report Definition  ]"
@@ -21,23 +21,19 @@
 #include <string_view>
 
 #include "definitions/definition_file.h"
-#include "engine/report_state.h"
-#include "platform/runtime/runtime.h"
-#include "ui/toolkit.h"
+#include "engine/report_context.h"
 
 namespace kaveld::definitions {
 
-// _WRITEDEF: the save dialogue and the writer; reads the state and changes nothing in it.
-// Returns " ".
-std::string writedef(platform::Runtime& runtime, ui::Toolkit& toolkit,
-                     const engine::ReportState& state);
+// _WRITEDEF: the save dialogue and the writer; reads the definition and changes nothing
+// in it. Returns " ".
+std::string writedef(engine::ReportContext& context);
 
 // _READDEF(name): cursor off, "L o a d i n g   D e f i n i t i o n" centred on row 12 in
 // R*/N (the caller clears it), then the file `name` (with its extension) is loaded into
-// `state`. A file that cannot be read or is not a definition is refused: its problem is
-// shown for 7 seconds or until a key, the state is left as it was, and the result says
-// why.
-DefinitionResult readdef(platform::Runtime& runtime, ui::Toolkit& toolkit,
-                         engine::ReportState& state, std::string_view name);
+// the context's definition. A file that cannot be read or is not a definition is refused:
+// its problem is shown for 7 seconds or until a key, the definition is left as it was,
+// and the result says why.
+DefinitionResult readdef(engine::ReportContext& context, std::string_view name);
 
 }  // namespace kaveld::definitions

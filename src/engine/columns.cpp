@@ -37,10 +37,12 @@ struct SideTables {
   const FieldNumbers& field_decimals;
 };
 
-SideTables tables_of(const ReportState& s, Side side) {
+SideTables tables_of(const RunState& s, Side side) {
   if (side == Side::primary)
-    return {s.fldnam_01, s.fldesc_01, s.ftot_01, s.db01name, s.db01type, s.db01wide, s.db01decm};
-  return {s.fldnam_02, s.fldesc_02, s.ftot_02, s.db02name, s.db02type, s.db02wide, s.db02decm};
+    return {s.def.fldnam_01, s.def.fldesc_01, s.def.ftot_01, s.def.db01name,
+            s.def.db01type,  s.def.db01wide,  s.def.db01decm};
+  return {s.def.fldnam_02, s.def.fldesc_02, s.def.ftot_02, s.def.db02name,
+          s.def.db02type,  s.def.db02wide,  s.def.db02decm};
 }
 
 bool in_totals(const ColumnTable& totals, const std::string& name) {
@@ -49,10 +51,10 @@ bool in_totals(const ColumnTable& totals, const std::string& name) {
   });
 }
 
-int printed_width(const Column& c, const ReportState& s) {
+int printed_width(const Column& c, const RunState& s) {
   switch (c.kind) {
     case ColumnKind::memo:
-      return s.memwide;
+      return whole(s.def.memwide);
     case ColumnKind::calculated:
       return calculated_width;
     case ColumnKind::numeric:
@@ -78,22 +80,12 @@ void right_align(std::string& out) {
   out.insert(0, blanks, ' ');
 }
 
-// The state PROC_FLDS leaves for the column it formatted last.
-void formatted(ReportState& state, const Column& c) {
-  state.glen = c.printed;
-  state.mdecimal = c.decimals;
-  state.mcalc = c.kind == ColumnKind::calculated;
-  state.calc = state.mcalc;
-  state.tot_flag = c.totalled;
-}
-
 [[noreturn]] void compile_failed(platform::Runtime& runtime, const std::string& text,
                                  const std::string& error) {
   runtime.error_handler().handle(platform::EvalError(text, error));
 }
 
-void compile_side(platform::Runtime& runtime, const ReportState& state, Side side,
-                  SideColumns& out) {
+void compile_side(platform::Runtime& runtime, const RunState& state, Side side, SideColumns& out) {
   out.columns = describe_columns(state, side);
   out.exprs.clear();
   out.totalled = 0;
@@ -112,14 +104,14 @@ void compile_side(platform::Runtime& runtime, const ReportState& state, Side sid
   }
   areas.select(selected);
   out.width = 0;
-  for (const Column& c : out.columns) out.width += c.printed + state.padding;
+  for (const Column& c : out.columns) out.width += c.printed + whole(state.def.padding);
   out.last_date.assign(out.columns.size(), {-1, std::string()});
   out.memo = std::any_of(out.columns.begin(), out.columns.end(),
                          [](const Column& c) { return c.kind == ColumnKind::memo; });
   out.cell_at.clear();
   out.line.clear();
   out.headings.clear();
-  const std::string padding(static_cast<std::size_t>(std::max(state.padding, 0)), ' ');
+  const std::string padding(static_cast<std::size_t>(whole(state.def.padding)), ' ');
   for (const Column& c : out.columns) {
     std::string cell = ui::addspace(c.heading, c.printed);
     if (c.kind == ColumnKind::numeric || c.kind == ColumnKind::calculated) cell = ui::rjust(cell);
@@ -136,7 +128,7 @@ void compile_side(platform::Runtime& runtime, const ReportState& state, Side sid
 
 }  // namespace
 
-std::vector<Column> describe_columns(const ReportState& state, Side side) {
+std::vector<Column> describe_columns(const RunState& state, Side side) {
   const SideTables t = tables_of(state, side);
   std::vector<Column> columns;
   int offset = 0;
@@ -169,40 +161,39 @@ std::vector<Column> describe_columns(const ReportState& state, Side side) {
                  in_totals(t.totals, c.name);
     c.printed = printed_width(c, state);
     c.offset = offset;
-    offset += c.printed + state.padding;
+    offset += c.printed + whole(state.def.padding);
     columns.push_back(std::move(c));
   }
   return columns;
 }
 
-void prepare_run(platform::Runtime& runtime, ReportState& state) {
+void prepare_run(platform::Runtime& runtime, RunState& state) {
   auto run = std::make_shared<RunColumns>();
   compile_side(runtime, state, Side::primary, run->primary);
-  run->primary.base = state.lmargin;
-  if (state.db_count >= 2) {
+  run->primary.base = whole(state.def.lmargin);
+  if (state.def.db_count >= 2) {
     compile_side(runtime, state, Side::secondary, run->secondary);
     // An "R1" line carries the secondary columns after the primary ones; an "R2" group
     // stands three blanks in from the margin.
-    run->secondary.base =
-        is_rtype(state, "R1") ? state.lmargin + run->primary.width : state.lmargin + 3;
+    run->secondary.base = is_rtype(state.def, "R1") ? whole(state.def.lmargin) + run->primary.width
+                                                    : whole(state.def.lmargin) + 3;
   }
   run->today = platform::CompiledExpr::compile("DTOC(DATE())", runtime.expr());
   state.run_columns = std::move(run);
 }
 
-SideColumns& run_columns(platform::Runtime& runtime, ReportState& state, Side side) {
+SideColumns& run_columns(platform::Runtime& runtime, RunState& state, Side side) {
   if (!state.run_columns) prepare_run(runtime, state);
   return state.run_columns->side(side);
 }
 
-void release_run(ReportState& state) {
+void release_run(RunState& state) {
   state.run_columns.reset();
 }
 
-double proc_flds(platform::Runtime& runtime, ReportState& state, Side side, std::size_t index) {
+double proc_flds(platform::Runtime& runtime, RunState& state, Side side, std::size_t index) {
   SideColumns& sc = run_columns(runtime, state, side);
   const Column& c = sc.columns[index];
-  formatted(state, c);
   const platform::Value& v = platform::evaluate_or_die(*sc.exprs[index]);
   const platform::Settings& settings = runtime.settings();
   std::string& out = state.moutput;
@@ -255,10 +246,10 @@ namespace {
 
 // A line with memo columns: its cells up to a memo in one QQOUT, the memo's own lines, the
 // cells after it in another.
-void write_with_memos(platform::Runtime& runtime, ReportState& state, Side side, bool accumulate) {
+void write_with_memos(platform::Runtime& runtime, RunState& state, Side side, bool accumulate) {
   SideColumns& sc = run_columns(runtime, state, side);
   platform::OutputRouter& output = runtime.output();
-  const std::size_t padding = static_cast<std::size_t>(std::max(state.padding, 0));
+  const std::size_t padding = static_cast<std::size_t>(whole(state.def.padding));
   std::string& line = sc.line;
   line.clear();
   for (std::size_t i = 0; i < sc.columns.size(); ++i) {
@@ -278,7 +269,7 @@ void write_with_memos(platform::Runtime& runtime, ReportState& state, Side side,
 
 }  // namespace
 
-void write_columns(platform::Runtime& runtime, ReportState& state, Side side, bool accumulate) {
+void write_columns(platform::Runtime& runtime, RunState& state, Side side, bool accumulate) {
   SideColumns& sc = run_columns(runtime, state, side);
   if (sc.memo) {
     write_with_memos(runtime, state, side, accumulate);
@@ -296,7 +287,6 @@ void write_columns(platform::Runtime& runtime, ReportState& state, Side side, bo
     sc.fields.write(record, line, runtime.settings(), state.moutput, evaluate, [](double) {});
   }
   const Column& last = sc.columns.back();
-  formatted(state, last);
   state.moutput.assign(line + sc.cell_at.back(),
                        static_cast<std::size_t>(std::max(last.printed, 0)));
   if (!sc.line.empty()) runtime.output().qqout(sc.line);

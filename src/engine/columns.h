@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "engine/field_cells.h"
-#include "engine/report_state.h"
+#include "engine/run_state.h"
 #include "platform/expr/expression.h"
 #include "platform/runtime/runtime.h"
 
@@ -51,8 +51,8 @@ struct Column {
   int offset = 0;   // where the column begins, counted from the side's first column
 };
 
-// The side's columns in print order, as the report state describes them now.
-std::vector<Column> describe_columns(const ReportState& state, Side side);
+// The side's columns in print order, as the definition describes them now.
+std::vector<Column> describe_columns(const RunState& state, Side side);
 
 // The columns of one side in a run: described, their texts compiled against the side's
 // work area (1 or 2).
@@ -87,21 +87,21 @@ struct RunColumns {
 // Describes and compiles the columns of the sides in use (the secondary one when db_count
 // is 2 or more) into state.run_columns, replacing what was there. A text that does not
 // compile goes to the runtime's evaluation error handler, as a failed evaluation does.
-void prepare_run(platform::Runtime& runtime, ReportState& state);
+void prepare_run(platform::Runtime& runtime, RunState& state);
 // The side's columns of the run in progress, prepared first when there are none.
-SideColumns& run_columns(platform::Runtime& runtime, ReportState& state, Side side);
+SideColumns& run_columns(platform::Runtime& runtime, RunState& state, Side side);
 // Drops the prepared columns (the end of a run).
-void release_run(ReportState& state);
+void release_run(RunState& state);
 
 // PROC_FLDS: formats column `index` of the side for the current record into
 // state.moutput (without its padding blanks) and returns the value the accumulators take
 // (the field's value, a calculated column's value rounded to 2 decimals; 0 for others).
 // A memo column writes its lines itself (memo_column.h) and leaves moutput alone.
-double proc_flds(platform::Runtime& runtime, ReportState& state, Side side, std::size_t index);
+double proc_flds(platform::Runtime& runtime, RunState& state, Side side, std::size_t index);
 
 // The side's columns of the current record on the current line: each cell and its padding
 // with QQOUT (a memo writes its own lines); with `accumulate` the totalled columns are
 // added to the side's accumulators.
-void write_columns(platform::Runtime& runtime, ReportState& state, Side side, bool accumulate);
+void write_columns(platform::Runtime& runtime, RunState& state, Side side, bool accumulate);
 
 }  // namespace kaveld::engine

@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "engine/relations.h"
-#include "engine/report_state.h"
-#include "engine/screen_frame.h"
+#include "engine/run_state.h"
 #include "platform/output/output_error.h"
 #include "platform/screen/achoice.h"
 #include "platform/screen/keys.h"
 #include "ui/p_ready.h"
+#include "ui/screen_frame.h"
 
 namespace kaveld::engine {
 
@@ -20,9 +20,9 @@ const std::vector<std::string> destination_entries = {"Printer       ", "Screen 
                                                       "Disk File     ", "Exit & Restart"};
 
 // The boxes and the pick list; the entry chosen, 0 for Escape.
-int choose_destination(platform::Console& console, ui::Toolkit& toolkit, const ReportState& state) {
-  const std::string outer = toolkit.makebox(8, 27, 16, 53, state.c_back);
-  const std::string inner = toolkit.makebox(9, 29, 14, 51, state.c_base);
+int choose_destination(platform::Console& console, ui::Toolkit& toolkit, const RunState& state) {
+  const std::string outer = toolkit.makebox(8, 27, 16, 53, state.config.frame.c_back);
+  const std::string inner = toolkit.makebox(9, 29, 14, 51, state.config.frame.c_base);
   console.devpos(9, 36);
   console.devout("[Select]");
   const int choice = platform::achoice(console, 10, 32, 13, 49, destination_entries);
@@ -32,49 +32,49 @@ int choose_destination(platform::Console& console, ui::Toolkit& toolkit, const R
 }
 
 // The disk file's notice: the console stays blank until the viewer shows the file.
-void console_notice(ui::Toolkit& toolkit, const ReportState& state) {
-  toolkit.settings().c_popcol = state.c_back;
+void console_notice(ui::Toolkit& toolkit, const RunState& state) {
+  toolkit.settings().c_popcol = state.config.frame.c_back;
   toolkit.msg(20, "** CONSOLE WILL BLANK WHILE CREATING REPORT.TXT **",
               "       ESCAPE WILL ABORT OUTPUT IN PROGRESS        ");
-  toolkit.settings().c_popcol = state.c_base;
+  toolkit.settings().c_popcol = state.config.frame.c_base;
 }
 
 // "REPORT.TXT" could not be created: the operator is told, and the output step ends as
 // "Exit & Restart" ends it, with nothing written.
-void file_refused(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportState& state,
+void file_refused(platform::Runtime& runtime, ui::Toolkit& toolkit, RunState& state,
                   const platform::OutputError& fault) {
   restore_output(runtime);
   state.malt = false;
   state.noprt = true;
   runtime.console().tone(111, 1);
-  toolkit.settings().c_popcol = state.c_back;
+  toolkit.settings().c_popcol = state.config.frame.c_back;
   toolkit.msg(7, "The report file cannot be created:", fault.what());
-  toolkit.settings().c_popcol = state.c_base;
+  toolkit.settings().c_popcol = state.config.frame.c_base;
 }
 
 }  // namespace
 
-Destination destination(const ReportState& state) {
+Destination destination(const RunState& state) {
   if (state.mprt) return Destination::printer;
   if (state.malt) return Destination::disk_file;
   return Destination::screen;
 }
 
-void sel_output(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportState& state) {
+void sel_output(platform::Runtime& runtime, ui::Toolkit& toolkit, RunState& state) {
   platform::Console& console = runtime.console();
   runtime.keyboard().set_hotkey(platform::keys::f3, {});
   state.noprt = false;
 
-  topl(console, state);
-  console.devout(center("[  Select Type of Output  ]", 79));
-  base_bar(console, state, 24, "ENTER Selects Output Option");
-  wincl(console);
+  ui::topl(console, state.config.frame);
+  console.devout(ui::center("[  Select Type of Output  ]", 79));
+  ui::base_bar(console, state.config.frame, 24, "ENTER Selects Output Option");
+  ui::wincl(console);
 
   state.mprt = false;
   state.malt = false;
   const int choice = choose_destination(console, toolkit, state);
   console.setcolor("W/N,N/W");
-  clear_screen(runtime);
+  ui::clear_screen(runtime);
 
   switch (choice) {
     case printer_choice:
@@ -91,14 +91,14 @@ void sel_output(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportState& s
       } catch (const platform::OutputError& fault) {
         file_refused(runtime, toolkit, state, fault);
       }
-      clear_screen(runtime);
+      ui::clear_screen(runtime);
       break;
     default:  // the screen, also for Escape
       break;
   }
 }
 
-void route_to_file(platform::Runtime& runtime, ReportState& state, std::string_view path) {
+void route_to_file(platform::Runtime& runtime, RunState& state, std::string_view path) {
   state.mprt = false;
   state.malt = true;
   platform::OutputRouter& output = runtime.output();
@@ -107,24 +107,24 @@ void route_to_file(platform::Runtime& runtime, ReportState& state, std::string_v
   output.set_console(false);
 }
 
-void route_to_printer(platform::Runtime& runtime, ReportState& state, std::string_view port) {
+void route_to_printer(platform::Runtime& runtime, RunState& state, std::string_view port) {
   state.mprt = true;
   state.malt = false;
-  state.thedevice = std::string(port);
+  state.control.thedevice = std::string(port);
   platform::OutputRouter& output = runtime.output();
   output.set_printer_port(port);
   output.set_printer_echo(true);
   output.set_console(false);
 }
 
-bool start_printer(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportState& state) {
-  if (!ui::p_ready(toolkit, state.thedevice)) {
-    runtime.console().setcolor(plain_color);
-    clear_screen(runtime);
+bool start_printer(platform::Runtime& runtime, ui::Toolkit& toolkit, RunState& state) {
+  if (!ui::p_ready(toolkit, state.control.thedevice)) {
+    runtime.console().setcolor(ui::plain_color);
+    ui::clear_screen(runtime);
     return false;
   }
   platform::OutputRouter& output = runtime.output();
-  output.set_printer_port(alltrim(state.thedevice));
+  output.set_printer_port(ui::alltrim(state.control.thedevice));
   output.set_printer_echo(true);
   return true;
 }

@@ -73,19 +73,18 @@ std::vector<std::string> memo_lines(std::string_view text, int width) {
   return lines;
 }
 
-void write_memo(platform::Runtime& runtime, ReportState& state, Side side, std::string_view text,
+void write_memo(platform::Runtime& runtime, RunState& state, Side side, std::string_view text,
                 int position) {
   platform::OutputRouter& output = runtime.output();
-  const std::size_t padding = static_cast<std::size_t>(std::max(state.padding, 0));
+  const std::size_t padding = static_cast<std::size_t>(whole(state.def.padding));
   state.memprt = true;
-  state.chrout = position;
   state.buffer.assign(static_cast<std::size_t>(std::max(position, 0)), ' ');
-  const std::vector<std::string> lines = memo_lines(text, state.memwide);
+  const std::vector<std::string> lines = memo_lines(text, whole(state.def.memwide));
   if (lines.empty()) {
-    output.qqout(std::string(static_cast<std::size_t>(std::max(state.memwide, 0)) + padding, ' '));
+    output.qqout(std::string(static_cast<std::size_t>(whole(state.def.memwide)) + padding, ' '));
   }
   // A secondary memo of an "R2" group continues under the secondary headings.
-  const int level = side == Side::secondary && is_rtype(state, "R2") ? 2 : 1;
+  const int level = side == Side::secondary && is_rtype(state.def, "R2") ? 2 : 1;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     output.qqout(lines[i] + std::string(padding, ' '));
     state.line += 1;

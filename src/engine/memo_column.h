@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/columns.h"
-#include "engine/report_state.h"
+#include "engine/run_state.h"
 #include "platform/runtime/runtime.h"
 
 namespace kaveld::engine {
@@ -30,7 +30,7 @@ std::vector<std::string> memo_lines(std::string_view text, int width);
 // the page length before a further memo line, the page breaks and the new page's headings
 // end with blanks up to `position`, where the memo goes on. memprt is true meanwhile;
 // chrout holds `position` and buffer its blanks.
-void write_memo(platform::Runtime& runtime, ReportState& state, Side side, std::string_view text,
+void write_memo(platform::Runtime& runtime, RunState& state, Side side, std::string_view text,
                 int position);
 
 }  // namespace kaveld::engine

@@ -4,26 +4,26 @@
 #include <cmath>
 
 #include "engine/columns.h"
-#include "engine/screen_frame.h"
 #include "platform/expr/error_handler.h"
+#include "ui/screen_frame.h"
 
 namespace kaveld::engine {
 
 namespace {
 
-std::string margin(const ReportState& state) {
-  return std::string(static_cast<std::size_t>(std::max(state.lmargin, 0)), ' ');
+std::string margin(const RunState& state) {
+  return std::string(static_cast<std::size_t>(whole(state.def.lmargin)), ' ');
 }
 
 // DTOC(DATE()), through the expression language so that the date format and the day a
 // test fixes apply; compiled once a run.
-std::string today_text(platform::Runtime& runtime, ReportState& state) {
+std::string today_text(platform::Runtime& runtime, RunState& state) {
   if (!state.run_columns) prepare_run(runtime, state);
   platform::CompiledExpr* today = state.run_columns->today.get();
   return today ? platform::evaluate_or_die(*today).text : std::string();
 }
 
-void write_headings(platform::Runtime& runtime, ReportState& state, Side side) {
+void write_headings(platform::Runtime& runtime, RunState& state, Side side) {
   runtime.areas().select(static_cast<int>(side));
   const SideColumns& sc = run_columns(runtime, state, side);
   if (!sc.headings.empty()) runtime.output().qqout(sc.headings);
@@ -31,13 +31,13 @@ void write_headings(platform::Runtime& runtime, ReportState& state, Side side) {
 
 // The start of the line after the headings: the left margin, or while a memo is being
 // written blanks up to its column, where the memo goes on.
-std::string next_line_start(const ReportState& state) {
+std::string next_line_start(const RunState& state) {
   return state.memprt ? state.buffer : margin(state);
 }
 
 }  // namespace
 
-std::string title_line(std::string_view date, std::string_view title, int width, int page) {
+std::string title_line(std::string_view date, std::string_view title, double width, int page) {
   const std::string number = std::to_string(page);
   const double length = static_cast<double>(title.size());
   const double gap1 = (width - length) / 2 - 8;
@@ -57,14 +57,15 @@ std::string title_line(std::string_view date, std::string_view title, int width,
   return line;
 }
 
-void headr(platform::Runtime& runtime, ReportState& state, int level) {
-  if (!state.mprt && !state.malt) clear_screen(runtime);
+void headr(platform::Runtime& runtime, RunState& state, int level) {
+  if (!state.mprt && !state.malt) ui::clear_screen(runtime);
   const int selected = runtime.areas().selected();
-  state.mtitle1 = std::string(alltrim(state.mtitle1));
-  state.mtitle2 = std::string(alltrim(state.mtitle2));
+  state.def.mtitle1 = std::string(ui::alltrim(state.def.mtitle1));
+  state.def.mtitle2 = std::string(ui::alltrim(state.def.mtitle2));
   platform::OutputRouter& output = runtime.output();
-  output.qout(title_line(today_text(runtime, state), state.mtitle1, state.rwidth, state.page));
-  output.qout(center(state.mtitle2, state.rwidth));
+  output.qout(
+      title_line(today_text(runtime, state), state.def.mtitle1, state.def.rwidth, state.page));
+  output.qout(ui::center(state.def.mtitle2, whole(state.def.rwidth)));
   output.qout();
   output.qout();
   output.qout(margin(state));
@@ -80,36 +81,36 @@ void headr(platform::Runtime& runtime, ReportState& state, int level) {
   runtime.areas().select(selected);
 }
 
-void headr1(platform::Runtime& runtime, ReportState& state) {
+void headr1(platform::Runtime& runtime, RunState& state) {
   write_headings(runtime, state, Side::primary);
-  if (is_rtype(state, "R1")) return;
+  if (is_rtype(state.def, "R1")) return;
   runtime.output().qout();
   runtime.output().qout(next_line_start(state));
   state.line += 2;
 }
 
-void headr2(platform::Runtime& runtime, ReportState& state) {
+void headr2(platform::Runtime& runtime, RunState& state) {
   state.level = 2;
   write_headings(runtime, state, Side::secondary);
-  if (!is_rtype(state, "R1")) return;
+  if (!is_rtype(state.def, "R1")) return;
   runtime.output().qout(margin(state));
   runtime.output().qout(next_line_start(state));
 }
 
-void check_page(platform::Runtime& runtime, ReportState& state, int line, int level) {
-  if (line < state.paglen) return;
+void check_page(platform::Runtime& runtime, RunState& state, int line, int level) {
+  if (line < state.def.paglen) return;
   if (state.mprt) runtime.output().eject();
   headr(runtime, state, level);
-  if (is_rtype(state, "R1")) {
+  if (is_rtype(state.def, "R1")) {
     headr2(runtime, state);
     runtime.areas().select(1);
   }
 }
 
-void end_line(platform::Runtime& runtime, ReportState& state) {
+void end_line(platform::Runtime& runtime, RunState& state) {
   platform::OutputRouter& output = runtime.output();
   output.qout();
-  output.qout(center("  **  END OF REPORT  **", state.rwidth));
+  output.qout(ui::center("  **  END OF REPORT  **", whole(state.def.rwidth)));
   output.qout();
 }
 

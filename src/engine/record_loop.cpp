@@ -8,11 +8,11 @@
 #include "engine/page_layout.h"
 #include "engine/relations.h"
 #include "engine/run_screens.h"
-#include "engine/screen_frame.h"
 #include "engine/totals.h"
 #include "platform/expr/error_handler.h"
 #include "platform/index/area_index.h"
 #include "platform/screen/keys.h"
+#include "ui/screen_frame.h"
 
 namespace kaveld::engine {
 
@@ -42,12 +42,12 @@ struct Breaks {
 
 class RecordLoop {
  public:
-  RecordLoop(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportState& state)
+  RecordLoop(platform::Runtime& runtime, ui::Toolkit& toolkit, RunState& state)
       : runtime_(runtime),
         toolkit_(toolkit),
         state_(state),
-        margin_(static_cast<std::size_t>(std::max(state.lmargin, 0)), ' '),
-        relational_one_(is_rtype(state, "R1")) {}
+        margin_(static_cast<std::size_t>(whole(state.def.lmargin)), ' '),
+        relational_one_(is_rtype(state.def, "R1")) {}
 
   void run() {
     if (relational_one_) {
@@ -61,8 +61,8 @@ class RecordLoop {
     compile_query();
     bool found = areas.area(1).locate(condition_);
     state_.level = 1;
-    if (!state_.no_ndx1) prepare_breaks();
-    const bool subtotals = state_.lbreak && breaks_.key;
+    if (!state_.def.no_ndx1) prepare_breaks();
+    const bool subtotals = state_.def.lbreak && breaks_.key;
     platform::Keyboard& keyboard = runtime_.keyboard();
     while (found && !areas.area(1).eof && keyboard.inkey() != platform::keys::escape) {
       if (state_.mprt) fthermo(runtime_, state_, ++state_.gkount);
@@ -75,7 +75,7 @@ class RecordLoop {
       state_.line += 1;
       // On the screen the lines scroll as they are written; polls do not show them.
       if (!state_.mprt && !state_.malt) runtime_.console().present();
-      if (state_.line >= state_.paglen) page_break();
+      if (state_.line >= state_.def.paglen) page_break();
       areas.select(1);
       found = areas.area(1).continue_locate(condition_);
     }
@@ -87,7 +87,7 @@ class RecordLoop {
   platform::OutputRouter& output() { return runtime_.output(); }
 
   void compile_query() {
-    const std::string_view text = alltrim(state_.mquery);
+    const std::string_view text = ui::alltrim(state_.def.mquery);
     if (text.empty()) {
       condition_ = [] { return true; };
       return;
@@ -103,12 +103,12 @@ class RecordLoop {
   }
 
   void prepare_breaks() {
-    const std::string key_text(alltrim(platform::indexkey(runtime_.areas(), 0)));
+    const std::string key_text(ui::alltrim(platform::indexkey(runtime_.areas(), 0)));
     if (key_text.empty()) return;
     breaks_.key = compile_or_die(runtime_, key_text);
     breaks_.hkey1 = platform::evaluate_or_die(*breaks_.key);
     get_comp(runtime_, state_, 1);
-    if (!alltrim(state_.cmp_one).empty()) {
+    if (!ui::alltrim(state_.cmp_one).empty()) {
       breaks_.part = compile_or_die(runtime_, state_.cmp_one);
       breaks_.hcomp1 = platform::evaluate_or_die(*breaks_.part);
     }
@@ -167,7 +167,7 @@ class RecordLoop {
 
   platform::Runtime& runtime_;
   ui::Toolkit& toolkit_;
-  ReportState& state_;
+  RunState& state_;
   const std::string margin_;
   const bool relational_one_;
   std::unique_ptr<platform::CompiledExpr> query_;
@@ -201,7 +201,7 @@ bool same_break_value(const platform::Value& a, const platform::Value& b) {
   return true;
 }
 
-void record_loop(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportState& state) {
+void record_loop(platform::Runtime& runtime, ui::Toolkit& toolkit, RunState& state) {
   RecordLoop(runtime, toolkit, state).run();
 }
 

@@ -18,14 +18,14 @@
 // (closing totals only once something was totalled), then the end line.
 #pragma once
 
-#include "engine/report_state.h"
+#include "engine/run_state.h"
 #include "platform/base/value.h"
 #include "platform/runtime/runtime.h"
 #include "ui/toolkit.h"
 
 namespace kaveld::engine {
 
-void record_loop(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportState& state);
+void record_loop(platform::Runtime& runtime, ui::Toolkit& toolkit, RunState& state);
 
 // Two key values are the same break: equal, texts apart from trailing blanks.
 bool same_break_value(const platform::Value& a, const platform::Value& b);

@@ -6,13 +6,14 @@
 #include "engine/columns.h"
 #include "engine/page_layout.h"
 #include "engine/relations.h"
-#include "engine/report_state.h"
 #include "engine/run_screens.h"
-#include "engine/screen_frame.h"
+#include "engine/run_state.h"
 #include "engine/totals.h"
+#include "platform/base/scoped_setting.h"
 #include "platform/expr/error_handler.h"
 #include "platform/index/area_index.h"
 #include "platform/screen/keys.h"
+#include "ui/screen_frame.h"
 
 namespace kaveld::engine {
 
@@ -34,7 +35,7 @@ std::unique_ptr<platform::CompiledExpr> compile(platform::Runtime& runtime, std:
 // The controlling tag's key of the current work area, trimmed and compiled; null when
 // the area has no controlling tag.
 std::unique_ptr<platform::CompiledExpr> controlling_key(platform::Runtime& runtime) {
-  const std::string key(alltrim(platform::indexkey(runtime.areas(), 0)));
+  const std::string key(ui::alltrim(platform::indexkey(runtime.areas(), 0)));
   if (key.empty()) return nullptr;
   return compile(runtime, key);
 }
@@ -42,8 +43,8 @@ std::unique_ptr<platform::CompiledExpr> controlling_key(platform::Runtime& runti
 // The query of the report over work area 1: always true when blank.
 class Query {
  public:
-  Query(platform::Runtime& runtime, const ReportState& state) {
-    const std::string_view text = alltrim(state.mquery);
+  Query(platform::Runtime& runtime, const RunState& state) {
+    const std::string_view text = ui::alltrim(state.def.mquery);
     if (!text.empty()) condition_ = compile(runtime, text);
   }
   bool holds() {
@@ -56,8 +57,8 @@ class Query {
   std::unique_ptr<platform::CompiledExpr> condition_;
 };
 
-std::string margin(const ReportState& state, int more = 0) {
-  return std::string(static_cast<std::size_t>(std::max(state.lmargin, 0) + more), ' ');
+std::string margin(const RunState& state, int more = 0) {
+  return std::string(static_cast<std::size_t>(whole(state.def.lmargin) + more), ' ');
 }
 
 }  // namespace
@@ -81,17 +82,17 @@ bool key_matches(const platform::Value& secondary, const platform::Value& primar
   }
 }
 
-std::string primary(platform::Runtime& runtime, ui::Toolkit&, ReportState& state) {
+std::string primary(platform::Runtime& runtime, ui::Toolkit&, RunState& state) {
   write_columns(runtime, state, Side::primary, false);
   return " ";
 }
 
-std::string secondary(platform::Runtime& runtime, ui::Toolkit&, ReportState& state) {
+std::string secondary(platform::Runtime& runtime, ui::Toolkit&, RunState& state) {
   write_columns(runtime, state, Side::secondary, true);
   return " ";
 }
 
-bool relate_one(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportState& state,
+bool relate_one(platform::Runtime& runtime, ui::Toolkit& toolkit, RunState& state,
                 const platform::Value& hkey2) {
   platform::WorkAreas& areas = runtime.areas();
   areas.select(secondary_area);
@@ -101,7 +102,7 @@ bool relate_one(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportState& s
   return found;
 }
 
-void relational_two(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportState& state) {
+void relational_two(platform::Runtime& runtime, ui::Toolkit& toolkit, RunState& state) {
   platform::WorkAreas& areas = runtime.areas();
   platform::OutputRouter& output = runtime.output();
   platform::Keyboard& keyboard = runtime.keyboard();
@@ -122,13 +123,19 @@ void relational_two(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportStat
   bool trailer = false;
   bool didtot = false;
   platform::Value h_key1;
-  while (found && !areas.area(primary_area).eof && keyboard.lastkey() != platform::keys::escape) {
+  // The keyboard is polled once per primary record, as the single-table walk does, so a
+  // key that ended a dialogue before the run (Escape on the pause hint, the Disk File
+  // notice or the destination menu) does not end the walk. An Escape taken by a group's
+  // own poll ends it too.
+  bool escaped = false;
+  while (found && !areas.area(primary_area).eof && !escaped &&
+         keyboard.inkey() != platform::keys::escape) {
     if (to_printer) fthermo(runtime, state, ++state.gkount);
     paws_it(runtime, state);
     if (key1) h_key1 = platform::evaluate_or_die(*key1);
     ++cycle;
     if (cycle > 1) {
-      if (state.line >= state.paglen) {
+      if (state.line >= state.def.paglen) {
         if (to_printer) output.eject();
         headr(runtime, state, 1);
       } else {
@@ -150,7 +157,7 @@ void relational_two(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportStat
     } else {
       trailer = true;
       output.qout(margin3);
-      if (state.line >= state.paglen)
+      if (state.line >= state.def.paglen)
         check_page(runtime, state, state.line, 2);
       else
         headr2(runtime, state);
@@ -160,21 +167,26 @@ void relational_two(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportStat
       state.line += 1;
       // The area is looked up after every step: a pause waits for a key.
       const auto at_end = [&] { return areas.area(secondary_area).eof; };
-      const auto matches = [&] {
-        settings.exact = false;
+      // The secondary record's key is evaluated with exact comparison off, and the
+      // setting is back however the evaluation ends.
+      const auto same_key = [&] {
+        const platform::ScopedSetting<bool> inexact(settings.exact, false);
         return key_matches(platform::evaluate_or_die(*key2), h_key1);
       };
       // Each record's key is evaluated once: the test after a step is the next turn's
       // test of the same record (nothing moves it in between).
       bool matched = false;
       bool tested = false;
-      while (!at_end() && keyboard.inkey() != platform::keys::escape) {
-        if (!tested) matched = matches();
+      while (!at_end()) {
+        if (keyboard.inkey() == platform::keys::escape) {
+          escaped = true;
+          break;
+        }
+        if (!tested) matched = same_key();
         tested = false;
         if (matched) {
           didtot = false;
           paws_it(runtime, state);
-          settings.exact = true;
           secondary(runtime, toolkit, state);
           areas.area(secondary_area).skip(1);
           state.level = 2;
@@ -182,13 +194,11 @@ void relational_two(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportStat
           output.qout(margin3);
           state.line += 1;
           if (!at_end()) {
-            matched = matches();
+            matched = same_key();
             tested = true;
           }
         }
-        settings.exact = false;
         if (at_end() || !matched) {
-          settings.exact = true;
           output.qout();
           if (state.do_total) {
             show_tot02(runtime, state, TotalLevel::l2);
@@ -198,12 +208,10 @@ void relational_two(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportStat
           break;
         }
       }
-      settings.exact = true;
     }
     areas.select(primary_area);
     found = areas.current().continue_locate(selected);
   }
-  settings.exact = true;
 
   if (state.do_total) {
     if (!didtot) {

@@ -3,9 +3,8 @@
 #include <string>
 
 #include "engine/relations.h"
-#include "engine/report_state.h"
-#include "engine/screen_frame.h"
 #include "platform/index/area_index.h"
+#include "ui/screen_frame.h"
 
 namespace kaveld::engine {
 
@@ -15,7 +14,7 @@ constexpr int primary_area = 1;
 constexpr int secondary_area = 2;
 
 TableOpen failed(std::string_view file, std::string message) {
-  return {false, std::string(alltrim(file)), std::move(message)};
+  return {false, std::string(ui::alltrim(file)), std::move(message)};
 }
 
 // Opens `file` in `area` with `tag` (blank: natural order); `no_index` tells which.
@@ -23,11 +22,11 @@ TableOpen open_in(platform::Runtime& runtime, int area, std::string_view file, s
                   bool& no_index) {
   platform::WorkAreas& areas = runtime.areas();
   areas.select(area);
-  const std::string name(alltrim(file));
+  const std::string name(ui::alltrim(file));
   std::string message;
   if (name.empty()) return failed(file, "no table named in the definition");
   if (!areas.use(name, false, "", 1, true, &message)) return failed(name, message);
-  const std::string tag_name(alltrim(tag));
+  const std::string tag_name(ui::alltrim(tag));
   no_index = tag_name.empty();
   if (!no_index) {
     const platform::IndexResult ordered = platform::dbsetorder(areas, tag_name);
@@ -42,21 +41,21 @@ TableOpen open_in(platform::Runtime& runtime, int area, std::string_view file, s
 
 }  // namespace
 
-TableOpen open_primary(platform::Runtime& runtime, ReportState& state) {
-  TableOpen opened = open_in(runtime, primary_area, state.dbf01, state.ndx_01, state.no_ndx1);
+TableOpen open_primary(platform::Runtime& runtime, ReportDefinition& def) {
+  TableOpen opened = open_in(runtime, primary_area, def.dbf01, def.ndx_01, def.no_ndx1);
   runtime.areas().select(primary_area);
   return opened;
 }
 
-TableOpen open_secondary(platform::Runtime& runtime, ReportState& state) {
-  TableOpen opened = open_in(runtime, secondary_area, state.dbf02, state.ndx_02, state.no_ndx2);
+TableOpen open_secondary(platform::Runtime& runtime, ReportDefinition& def) {
+  TableOpen opened = open_in(runtime, secondary_area, def.dbf02, def.ndx_02, def.no_ndx2);
   runtime.areas().select(primary_area);
   return opened;
 }
 
-TableOpen open_report_tables(platform::Runtime& runtime, ReportState& state) {
-  TableOpen opened = open_primary(runtime, state);
-  if (opened && state.db_count >= 2) opened = open_secondary(runtime, state);
+TableOpen open_report_tables(platform::Runtime& runtime, ReportDefinition& def) {
+  TableOpen opened = open_primary(runtime, def);
+  if (opened && def.db_count >= 2) opened = open_secondary(runtime, def);
   if (!opened) runtime.areas().close_all();
   return opened;
 }

@@ -24,7 +24,7 @@
 
 #include <functional>
 
-#include "engine/report_state.h"
+#include "engine/run_state.h"
 #include "platform/runtime/runtime.h"
 #include "ui/toolkit.h"
 
@@ -33,10 +33,9 @@ namespace kaveld::engine {
 // PRNT_RPT: the whole run frame. `writedef` saves the definition (_WRITEDEF) when the
 // operator accepts the save offer, which is made only for a definition not loaded from a
 // file (oldef false) and only when `writedef` is given. Escape on the Report Ready screen
-// or "Exit & Restart" leave state.redo set. A fault of the output or of a table file
+// or "Exit & Restart" leave state.control.redo set. A fault of the output or of a table file
 // during the run is shown in a message; the outputs are restored in every case.
-void prnt_rpt(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportState& state,
-              const std::function<void()>& writedef = {});
+void prnt_rpt(ReportContext& context, const std::function<void()>& writedef = {});
 
 // The report itself, written to the outputs the caller has switched on (state.mprt and
 // state.malt say which destination that is): accumulators at 0, page 1, the pitch codes
@@ -44,12 +43,12 @@ void prnt_rpt(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportState& sta
 // form feed at the end (printer). Soft seek is off. Does not restore the outputs (the
 // caller does, restore_output in relations.h). Faults of the output or of a table file
 // propagate (OutputError, FileError).
-void run_report(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportState& state);
+void run_report(platform::Runtime& runtime, ui::Toolkit& toolkit, RunState& state);
 
 // GET_FINFO: the field tables of the primary table (work area 1) and, when db_count is 2
 // or more, of the secondary one (work area 2): name, type, width and decimals of each of
 // the table's fields that is a column of its side, in table order. Work area 1 is
 // selected afterwards.
-void get_finfo(platform::Runtime& runtime, ReportState& state);
+void get_finfo(platform::Runtime& runtime, ReportDefinition& def);
 
 }  // namespace kaveld::engine

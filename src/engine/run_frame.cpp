@@ -2,15 +2,15 @@
 #include <stdexcept>
 
 #include "engine/columns.h"
-#include "engine/pitch_codes.h"
+#include "engine/printer_models.h"
 #include "engine/record_loop.h"
 #include "engine/relations.h"
 #include "engine/run.h"
 #include "engine/run_screens.h"
-#include "engine/screen_frame.h"
 #include "engine/totals.h"
 #include "platform/screen/keys.h"
 #include "ui/fileread.h"
+#include "ui/screen_frame.h"
 
 namespace kaveld::engine {
 
@@ -28,7 +28,7 @@ void fill_field_tables(platform::Runtime& runtime, int area, const ColumnTable& 
   std::size_t n = 0;
   for (const platform::FieldInfo& f : runtime.areas().current().afields()) {
     const bool used = std::any_of(names.begin(), names.end(), [&](const auto& entry) {
-      return entry && alltrim(*entry) == f.name;
+      return entry && ui::alltrim(*entry) == f.name;
     });
     if (!used || n == field_slots) continue;
     name[n] = f.name;
@@ -50,13 +50,13 @@ void arrows_swallowed(platform::Keyboard& keyboard) {
   keyboard.set_hotkey(platform::keys::right, zippo);
 }
 
-void save_offer(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportState& state,
+void save_offer(platform::Runtime& runtime, ui::Toolkit& toolkit, RunState& state,
                 const std::function<void()>& writedef) {
   platform::Console& console = runtime.console();
-  topl(console, state);
-  base_bar(console, state, 1, "[  Save Report Definition  ]");
-  base_bar(console, state, 24, "Enter Y to Save  -  N to Discard");
-  wincl(console);
+  ui::topl(console, state.config.frame);
+  ui::base_bar(console, state.config.frame, 1, "[  Save Report Definition  ]");
+  ui::base_bar(console, state.config.frame, 24, "Enter Y to Save  -  N to Discard");
+  ui::wincl(console);
   platform::Keyboard& keyboard = runtime.keyboard();
   arrows_free(keyboard);
   keyboard.set_hotkey(platform::keys::f3, {});
@@ -64,31 +64,33 @@ void save_offer(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportState& s
   arrows_swallowed(keyboard);
 }
 
-void show_fault(ui::Toolkit& toolkit, const ReportState& state, const std::string& what) {
+void show_fault(ui::Toolkit& toolkit, const RunState& state, const std::string& what) {
   // The message box holds lines of up to 70 characters: a longer problem takes two.
   constexpr std::size_t room = 70;
   const std::string first = what.substr(0, room);
   const std::string second = what.size() > room ? what.substr(room, room) : std::string();
   ui::ToolkitSettings& settings = toolkit.settings();
-  settings.c_popcol = state.c_back;
+  settings.c_popcol = state.config.frame.c_back;
   toolkit.console().tone(111, 1);
   if (second.empty())
     toolkit.msg("The report could not be finished:", first);
   else
     toolkit.msg("The report could not be finished:", first, second);
-  settings.c_popcol = state.c_base;
+  settings.c_popcol = state.config.frame.c_base;
 }
 
 }  // namespace
 
-void get_finfo(platform::Runtime& runtime, ReportState& s) {
-  fill_field_tables(runtime, 1, s.fldnam_01, s.db01name, s.db01type, s.db01wide, s.db01decm);
-  if (s.db_count >= 2)
-    fill_field_tables(runtime, 2, s.fldnam_02, s.db02name, s.db02type, s.db02wide, s.db02decm);
+void get_finfo(platform::Runtime& runtime, ReportDefinition& def) {
+  fill_field_tables(runtime, 1, def.fldnam_01, def.db01name, def.db01type, def.db01wide,
+                    def.db01decm);
+  if (def.db_count >= 2)
+    fill_field_tables(runtime, 2, def.fldnam_02, def.db02name, def.db02type, def.db02wide,
+                      def.db02decm);
   runtime.areas().select(1);
 }
 
-void run_report(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportState& state) {
+void run_report(platform::Runtime& runtime, ui::Toolkit& toolkit, RunState& state) {
   runtime.settings().softseek = false;
   runtime.areas().select(1);
   init_accum(state);
@@ -99,20 +101,19 @@ void run_report(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportState& s
   state.nb = 1;
   state.nb2 = 1;
   state.level = 1;
-  state.tot_flag = false;
   state.gkount = 0;
   prepare_run(runtime, state);
   struct Release {
-    ReportState& state;
+    RunState& state;
     ~Release() { release_run(state); }
   } release{state};
   if (state.mprt) {
-    const PitchCodes codes = pitch_codes(state.prtname);
+    const PitchCodes codes = pitch_codes(state.control.prtname);
     runtime.output().qout(codes.normal);
-    if (state.compress) runtime.output().qout(codes.compressed);
+    if (state.def.compress) runtime.output().qout(codes.compressed);
   }
   thermchek(runtime, state, 1);
-  if (state.db_count >= 2 && !is_rtype(state, "R1"))
+  if (state.def.db_count >= 2 && !is_rtype(state.def, "R1"))
     relational_two(runtime, toolkit, state);
   else
     record_loop(runtime, toolkit, state);
@@ -120,20 +121,22 @@ void run_report(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportState& s
   thermchek(runtime, state, 2);
 }
 
-void prnt_rpt(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportState& state,
-              const std::function<void()>& writedef) {
+void prnt_rpt(ReportContext& context, const std::function<void()>& writedef) {
+  platform::Runtime& runtime = context.runtime;
+  ui::Toolkit& toolkit = context.toolkit;
+  RunState state(context);
   runtime.settings().softseek = false;
-  if (!state.oldef && writedef) save_offer(runtime, toolkit, state, writedef);
+  if (!state.control.oldef && writedef) save_offer(runtime, toolkit, state, writedef);
   runtime.areas().select(1);
   init_accum(state);
   stop_go(runtime, state);
-  if (state.redo) return;
+  if (state.control.redo) return;
   sel_output(runtime, toolkit, state);
   if (state.noprt) {
-    state.redo = true;
+    state.control.redo = true;
     state.noprt = false;
   }
-  if (state.redo) {
+  if (state.control.redo) {
     restore_output(runtime);
     return;
   }
@@ -151,8 +154,8 @@ void prnt_rpt(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportState& sta
     } catch (const std::runtime_error&) {
       // The fault that stopped the run is the one to tell.
     }
-    runtime.console().setcolor(plain_color);
-    clear_screen(runtime);
+    runtime.console().setcolor(ui::plain_color);
+    ui::clear_screen(runtime);
     show_fault(toolkit, state, fault.what());
   }
   if (finished) {
@@ -163,7 +166,7 @@ void prnt_rpt(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportState& sta
     }
   }
   runtime.console().setcolor("W/N,N/W");
-  clear_screen(runtime);
+  ui::clear_screen(runtime);
 }
 
 }  // namespace kaveld::engine

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/screen_frame.h"
 #include "platform/output/console_output.h"
 #include "platform/screen/keys.h"
+#include "ui/screen_frame.h"
 
 namespace kaveld::engine {
 
@@ -45,44 +45,44 @@ std::string thermo_row_text(int row) {
 
 }  // namespace
 
-void stop_go(platform::Runtime& runtime, ReportState& state) {
+void stop_go(platform::Runtime& runtime, RunState& state) {
   platform::Console& console = runtime.console();
   state.noprt = false;
-  console.setcolor(plain_color);
+  console.setcolor(ui::plain_color);
   console.scroll(0, 0, 0, platform::Screen::max_col);
-  say(console, 0, 0, center(state.plogo, 79), state.c_logo);
-  base_bar(console, state, 1, "[  Report Execution  ]");
-  base_bar(console, state, 24, "ENTER to Execute  -  ESC to Abort");
+  ui::say(console, 0, 0, ui::center(state.config.frame.plogo, 79), state.config.frame.c_logo);
+  ui::base_bar(console, state.config.frame, 1, "[  Report Execution  ]");
+  ui::base_bar(console, state.config.frame, 24, "ENTER to Execute  -  ESC to Abort");
   console.setcursor(false);
-  say(console, 12, 28, "R e p o r t   R e a d y", "R*/N");
+  ui::say(console, 12, 28, "R e p o r t   R e a d y", "R*/N");
   for (;;) {
     const int key = runtime.keyboard().wait_key("STOP_GO");
     if (key == platform::keys::escape) {
-      console.setcolor(plain_color);
+      console.setcolor(ui::plain_color);
       console.setcursor(true);
-      clear_screen(runtime);
+      ui::clear_screen(runtime);
       state.noprt = true;
-      state.redo = true;
+      state.control.redo = true;
       return;
     }
     if (key == platform::keys::enter) {
-      console.setcolor(plain_color);
-      clear_screen(runtime);
+      console.setcolor(ui::plain_color);
+      ui::clear_screen(runtime);
       return;
     }
   }
 }
 
-std::string sho_paws(ui::Toolkit& toolkit, const ReportState& state) {
+std::string sho_paws(ui::Toolkit& toolkit, const RunState& state) {
   ui::ToolkitSettings& settings = toolkit.settings();
-  settings.c_popcol = state.c_back;
+  settings.c_popcol = state.config.frame.c_back;
   toolkit.msg(3, "Spacebar Will Pause Screen Output", "       ESC Will Terminate        ");
   toolkit.console().setcursor(false);
-  settings.c_popcol = state.c_base;
+  settings.c_popcol = state.config.frame.c_base;
   return " ";
 }
 
-std::string paws_it(platform::Runtime& runtime, ReportState& state) {
+std::string paws_it(platform::Runtime& runtime, RunState& state) {
   if (state.mprt || state.malt) return " ";
   platform::Keyboard& keyboard = runtime.keyboard();
   if (keyboard.lastkey() != platform::keys::space) return " ";
@@ -92,17 +92,17 @@ std::string paws_it(platform::Runtime& runtime, ReportState& state) {
   const int key = runtime.console().wait_any_key();
   if (key >= 32 && key <= 255)
     platform::console_write(runtime.console(), std::string(1, static_cast<char>(key)));
-  const std::string margin(static_cast<std::size_t>(std::max(state.lmargin, 0)), ' ');
+  const std::string margin(static_cast<std::size_t>(whole(state.def.lmargin)), ' ');
   output.qout();
   output.qout(state.level == 2 ? margin + "   " : margin);
   return " ";
 }
 
-void thermchek(platform::Runtime& runtime, ReportState& state, int stage) {
+void thermchek(platform::Runtime& runtime, RunState& state, int stage) {
   if (!state.mprt) return;
   platform::OutputRouter& output = runtime.output();
   if (stage == 1) {
-    clear_screen(runtime);
+    ui::clear_screen(runtime);
     fthermo(runtime, state, 0, true);
     state.gkount = 0;
     output.set_device(platform::Device::printer);
@@ -120,12 +120,12 @@ int thermometer_row(long long count, long long records) {
                   bar_top);
 }
 
-std::string fthermo(platform::Runtime& runtime, ReportState& state, int count, bool draw) {
+std::string fthermo(platform::Runtime& runtime, RunState& state, int count, bool draw) {
   if (!state.mprt) return "";
   platform::Console& console = runtime.console();
   if (draw) {
     for (int row = 2; row <= 22; ++row)
-      say(console, row, thermo_col, thermo_row_text(row), state.c_base);
+      ui::say(console, row, thermo_col, thermo_row_text(row), state.config.frame.c_base);
   }
   const platform::WorkArea& primary = runtime.areas().area(1);
   const int top = thermometer_row(count, primary.lastrec());
@@ -137,7 +137,7 @@ std::string fthermo(platform::Runtime& runtime, ReportState& state, int count, b
   if (!draw && top_cell.ch == static_cast<std::uint8_t>(bar_char) && top_cell.attr == attr)
     return "";
   for (int row = top; row <= bar_bottom; ++row)
-    say(console, row, bar_col, std::string(2, bar_char), bar_color);
+    ui::say(console, row, bar_col, std::string(2, bar_char), bar_color);
   console.present();
   return "";
 }

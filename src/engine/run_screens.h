@@ -20,7 +20,7 @@
 
 #include <string>
 
-#include "engine/report_state.h"
+#include "engine/run_state.h"
 #include "platform/runtime/runtime.h"
 #include "ui/toolkit.h"
 
@@ -28,27 +28,27 @@ namespace kaveld::engine {
 
 // STOP_GO: the Report Ready screen. Enter goes on (colour W/N, screen cleared); Escape sets
 // noprt and redo (colour W/N, cursor on, screen cleared); other keys are ignored.
-void stop_go(platform::Runtime& runtime, ReportState& state);
+void stop_go(platform::Runtime& runtime, RunState& state);
 
 // _SHO_PAWS: the hint "Spacebar Will Pause Screen Output" / "       ESC Will Terminate
 // " for 3 seconds or until a key, in c_back; the cursor is switched off. Returns " ".
-std::string sho_paws(ui::Toolkit& toolkit, const ReportState& state);
+std::string sho_paws(ui::Toolkit& toolkit, const RunState& state);
 
 // _PAWS_IT: screen output only. When the last key taken is the space bar: two line ends,
 // the "Press any key to continue..." wait (a printable key is echoed), then a line end and
 // the start of the next line (the left margin, three blanks more at level 2). The key that
 // ends the wait becomes the last key, so the space bar steps one record at a time. The
 // line counter is not changed. Returns " ".
-std::string paws_it(platform::Runtime& runtime, ReportState& state);
+std::string paws_it(platform::Runtime& runtime, RunState& state);
 
 // THERMCHEK(stage), printer destination only: 1 clears the screen, draws the thermometer
 // at 0, sets gkount to 0 and sends positioned output to the printer with the console off;
 // 2 switches the console on and positioned output back to the screen.
-void thermchek(platform::Runtime& runtime, ReportState& state, int stage);
+void thermchek(platform::Runtime& runtime, RunState& state, int stage);
 
 // FTHERMO(count[, draw]), printer destination only: with `draw` the thermometer's frame,
 // then always its bar for `count` records handled. Returns "".
-std::string fthermo(platform::Runtime& runtime, ReportState& state, int count, bool draw = false);
+std::string fthermo(platform::Runtime& runtime, RunState& state, int count, bool draw = false);
 
 // The first row of the thermometer's bar for `count` records handled of `records`, or -1
 // when the table has none.

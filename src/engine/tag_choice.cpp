@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "engine/relations.h"
-#include "engine/report_state.h"
-#include "engine/screen_frame.h"
+#include "engine/report_context.h"
 #include "platform/index/area_index.h"
 #include "platform/screen/keys.h"
+#include "ui/screen_frame.h"
 #include "ui/text_fit.h"
 
 namespace kaveld::engine {
@@ -22,16 +22,16 @@ void error_beep(platform::Console& console) {
 }
 
 void no_tags(platform::Console& console) {
-  wincl(console);
-  say(console, 11, 0, center("No Tags Exist for This File", 79), "R*/N");
+  ui::wincl(console);
+  ui::say(console, 11, 0, ui::center("No Tags Exist for This File", 79), "R*/N");
   console.devpos(20, 21);
-  console.setcolor(plain_color);
+  console.setcolor(ui::plain_color);
   console.wait_any_key();
-  wincl(console);
+  ui::wincl(console);
 }
 
 void draw_frame(platform::Console& console, const std::string& index_file, int count,
-                const ReportState& state) {
+                const ui::FrameStyle& frame) {
   const auto at = [&](int row, int col, std::string_view text) {
     console.devpos(row, col);
     console.devout(text);
@@ -47,8 +47,8 @@ void draw_frame(platform::Console& console, const std::string& index_file, int c
   at(13, 4, "Key Expression...:");
   at(14, 4, "Filter Expression:");
   at(17, 24, " PgUp  PgDn     Enter to Select ");
-  say(console, 21, 0, center("ESC - No Selection", 79), "R/N");
-  console.setcolor(state.c_base);
+  ui::say(console, 21, 0, ui::center("ESC - No Selection", 79), "R/N");
+  console.setcolor(frame.c_base);
 }
 
 void show_tag(platform::Console& console, const platform::TagInfo& tag) {
@@ -62,10 +62,12 @@ void show_tag(platform::Console& console, const platform::TagInfo& tag) {
 
 }  // namespace
 
-std::string selectag(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportState& state) {
+std::string selectag(ReportContext& context) {
+  platform::Runtime& runtime = context.runtime;
+  ui::Toolkit& toolkit = context.toolkit;
   platform::Console& console = runtime.console();
   console.setcursor(false);
-  wincl(console);
+  ui::wincl(console);
   const int count = platform::ix_tagcoun(runtime.areas());
   if (count == 0) {
     no_tags(console);
@@ -74,9 +76,9 @@ std::string selectag(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportSta
   const std::vector<platform::TagInfo> tags = platform::ix_taginfo(runtime.areas());
   const std::string index_file = platform::ix_indexna(runtime.areas());
 
-  const std::string outer = toolkit.makebox(6, 0, 19, 78, state.c_back);
-  const std::string inner = toolkit.makebox(7, 2, 17, 76, state.c_base);
-  draw_frame(console, index_file, count, state);
+  const std::string outer = toolkit.makebox(6, 0, 19, 78, context.frame().c_back);
+  const std::string inner = toolkit.makebox(7, 2, 17, 76, context.frame().c_base);
+  draw_frame(console, index_file, count, context.frame());
 
   std::size_t shown = 0;
   for (;;) {
@@ -95,7 +97,7 @@ std::string selectag(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportSta
   const int last = runtime.keyboard().lastkey();
   if (last == keys::f3) {
     error_beep(console);
-    state.redo = true;
+    context.control.redo = true;
   } else if (last == keys::escape) {
     error_beep(console);
   }
@@ -103,7 +105,7 @@ std::string selectag(platform::Runtime& runtime, ui::Toolkit& toolkit, ReportSta
   console.setcursor(true);
   toolkit.unbox(inner);
   toolkit.unbox(outer);
-  wincl(console);
+  ui::wincl(console);
   return tags[shown].name;
 }
 

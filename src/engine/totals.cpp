@@ -24,7 +24,7 @@ constexpr const char* label_of(TotalLevel level) {
   return "** Total";
 }
 
-Accumulators& table_of(ReportState& s, Side side, TotalLevel level) {
+Accumulators& table_of(RunState& s, Side side, TotalLevel level) {
   const bool primary = side == Side::primary;
   switch (level) {
     case TotalLevel::l1:
@@ -42,12 +42,11 @@ void clear(Accumulators& table) {
 }
 
 // The cells of a totals line for one side, each followed by the padding.
-void write_side_totals(platform::Runtime& runtime, ReportState& state, Side side,
-                       TotalLevel level) {
+void write_side_totals(platform::Runtime& runtime, RunState& state, Side side, TotalLevel level) {
   SideColumns& sc = run_columns(runtime, state, side);
   const Accumulators& sums = table_of(state, side, level);
   platform::OutputRouter& output = runtime.output();
-  const std::size_t padding = static_cast<std::size_t>(std::max(state.padding, 0));
+  const std::size_t padding = static_cast<std::size_t>(whole(state.def.padding));
   std::size_t slot = 0;
   // The cells go out together, as a detail line's do.
   std::string line;
@@ -66,13 +65,13 @@ void write_side_totals(platform::Runtime& runtime, ReportState& state, Side side
 
 }  // namespace
 
-void init_accum(ReportState& state) {
+void init_accum(RunState& state) {
   for (Accumulators* t : {&state.l1_total, &state.l2_total, &state.lr_total, &state.l1_total2,
                           &state.l2_total2, &state.lr_total2})
     clear(*t);
 }
 
-void add_to_totals(ReportState& state, Side side, double value, int slots) {
+void add_to_totals(RunState& state, Side side, double value, int slots) {
   SideTotals(state, side, slots).add(value);
 }
 
@@ -101,7 +100,7 @@ std::string first_key_part(std::string_view key) {
   return {};
 }
 
-std::string get_comp(platform::Runtime& runtime, ReportState& state, int) {
+std::string get_comp(platform::Runtime& runtime, RunState& state, int) {
   const std::string part = first_key_part(platform::indexkey(runtime.areas(), 0));
   state.cmp_one = part.empty() ? " " : part;
   return " ";
@@ -125,18 +124,18 @@ std::string totals_text(double sum, int decimals, int width) {
   return cell;
 }
 
-void show_tot01(platform::Runtime& runtime, ReportState& state, TotalLevel level) {
-  runtime.output().qout(std::string(static_cast<std::size_t>(std::max(state.lmargin, 0)), ' '));
+void show_tot01(platform::Runtime& runtime, RunState& state, TotalLevel level) {
+  runtime.output().qout(std::string(static_cast<std::size_t>(whole(state.def.lmargin)), ' '));
   write_side_totals(runtime, state, Side::primary, level);
-  if (!is_rtype(state, "R1")) runtime.output().qqout(label_of(level));
+  if (!is_rtype(state.def, "R1")) runtime.output().qqout(label_of(level));
   if (level != TotalLevel::lr) clear(table_of(state, Side::primary, level));
 }
 
-void show_tot02(platform::Runtime& runtime, ReportState& state, TotalLevel level) {
+void show_tot02(platform::Runtime& runtime, RunState& state, TotalLevel level) {
   runtime.areas().select(2);
   platform::OutputRouter& output = runtime.output();
-  const std::string margin(static_cast<std::size_t>(std::max(state.lmargin, 0)), ' ');
-  if (is_rtype(state, "R2")) {
+  const std::string margin(static_cast<std::size_t>(whole(state.def.lmargin)), ' ');
+  if (is_rtype(state.def, "R2")) {
     output.qout(margin + "   ");
     state.line += 1;
   }
@@ -148,9 +147,9 @@ void show_tot02(platform::Runtime& runtime, ReportState& state, TotalLevel level
   state.line += 2;
 }
 
-void totals_line(platform::Runtime& runtime, ReportState& state, TotalLevel level) {
+void totals_line(platform::Runtime& runtime, RunState& state, TotalLevel level) {
   show_tot01(runtime, state, level);
-  if (is_rtype(state, "R1")) {
+  if (is_rtype(state.def, "R1")) {
     show_tot02(runtime, state, level);
     runtime.areas().select(1);
   }

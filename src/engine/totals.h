@@ -1,4 +1,4 @@
-// Totals and subtotals: the six accumulator tables of the report state, the first part of
+// Totals and subtotals: the six accumulator tables of the run, the first part of
 // the controlling key that triggers the outer break, and the totals lines.
 //
 //   level  primary    secondary   closed when                                label
@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "engine/columns.h"
-#include "engine/report_state.h"
+#include "engine/run_state.h"
 #include "platform/runtime/runtime.h"
 
 namespace kaveld::engine {
@@ -25,17 +25,17 @@ namespace kaveld::engine {
 enum class TotalLevel { l1, l2, lr };
 
 // INIT_ACCUM: entries 1 to 33 of the six tables set to 0.
-void init_accum(ReportState& state);
+void init_accum(RunState& state);
 
 // Adds `value` at the side's current slot of its L1, L2 and LR tables, sets do_total and
 // advances the slot, back to 1 after `slots` totalled columns.
-void add_to_totals(ReportState& state, Side side, double value, int slots);
+void add_to_totals(RunState& state, Side side, double value, int slots);
 
 // add_to_totals for the totalled columns of one line, one after the other, with the
 // tables looked up once. The tables must not change size while it is in use.
 class SideTotals {
  public:
-  SideTotals(ReportState& state, Side side, int slots)
+  SideTotals(RunState& state, Side side, int slots)
       : slot_(side == Side::primary ? state.nb : state.nb2),
         do_total_(state.do_total),
         slots_(slots),
@@ -74,7 +74,7 @@ std::string first_key_part(std::string_view key);
 
 // GET_COMP: cmp_one from the controlling key of the current work area: its first part,
 // or " " when the key has one part only. fnum (1 or 2) makes no difference. Returns " ".
-std::string get_comp(platform::Runtime& runtime, ReportState& state, int fnum);
+std::string get_comp(platform::Runtime& runtime, RunState& state, int fnum);
 
 // The totals text of `sum` for a column of `decimals` decimals and `width` printed
 // positions.
@@ -84,14 +84,14 @@ std::string totals_text(double sum, int decimals, int width);
 // of the level (blanks under the columns not totalled), each followed by the padding; the
 // level's label unless the report is "R1"; then the level's primary table is cleared (LR
 // never is). The line counter is not changed.
-void show_tot01(platform::Runtime& runtime, ReportState& state, TotalLevel level);
+void show_tot01(platform::Runtime& runtime, RunState& state, TotalLevel level);
 // SHOW_TOT02: the same for the secondary side, on a new line three blanks in for "R2"
 // (line + 1) and on the primary's line for "R1"; always the label; then two lines with the
 // left margin (line + 2). Leaves work area 2 selected.
-void show_tot02(platform::Runtime& runtime, ReportState& state, TotalLevel level);
+void show_tot02(platform::Runtime& runtime, RunState& state, TotalLevel level);
 
 // The totals line of a level in a single-table or "R1" report: SHOW_TOT01, and for "R1"
 // SHOW_TOT02 on the same line with work area 1 selected again.
-void totals_line(platform::Runtime& runtime, ReportState& state, TotalLevel level);
+void totals_line(platform::Runtime& runtime, RunState& state, TotalLevel level);
 
 }  // namespace kaveld::engine

@@ -28,12 +28,13 @@ bool TagList::untag(std::uint32_t recno) {
   return true;
 }
 
-ScopedTagTest::ScopedTagTest(const TagList& list)
-    : previous_(platform::set_is_it_tag_hook(
-          [&list](std::uint32_t recno) { return list.is_it_tag(recno); })) {}
+ScopedTagTest::ScopedTagTest(platform::ExprContext& context, const TagList& list)
+    : context_(context), previous_(std::exchange(context.is_it_tag, [&list](std::uint32_t recno) {
+        return list.is_it_tag(recno);
+      })) {}
 
 ScopedTagTest::~ScopedTagTest() {
-  platform::set_is_it_tag_hook(std::move(previous_));
+  context_.is_it_tag = std::move(previous_);
 }
 
 }  // namespace kaveld::ui

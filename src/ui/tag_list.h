@@ -9,11 +9,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
 
-#include "platform/expr/functions.h"
+#include "platform/expr/expression.h"
 
 namespace kaveld::ui {
 
@@ -40,17 +41,18 @@ class TagList {
   std::size_t count_ = 0;
 };
 
-// While it lives, IS_IT_TAG in expressions answers from `list` (which must outlive it);
-// afterwards the test installed before comes back. Scopes nest.
+// While it lives, IS_IT_TAG in expressions compiled against `context` answers from `list`
+// (both must outlive it); afterwards the test installed before comes back. Scopes nest.
 class ScopedTagTest {
  public:
-  explicit ScopedTagTest(const TagList& list);
+  ScopedTagTest(platform::ExprContext& context, const TagList& list);
   ~ScopedTagTest();
   ScopedTagTest(const ScopedTagTest&) = delete;
   ScopedTagTest& operator=(const ScopedTagTest&) = delete;
 
  private:
-  platform::TagPredicate previous_;
+  platform::ExprContext& context_;
+  std::function<bool(std::uint32_t)> previous_;
 };
 
 }  // namespace kaveld::ui

@@ -52,7 +52,7 @@ bool tagit(platform::Runtime& runtime, Toolkit& toolkit, TagList& tagged,
     console.devout(on ? tagged_text : not_tagged_text);
   };
 
-  const ScopedTagTest test(tagged);
+  const ScopedTagTest test(runtime.expr(), tagged);
   // The area is looked up afresh on every call: the browse waits for keys in between.
   const platform::DbeditFunction handler = [&](DbeditMode mode, int) {
     const platform::WorkArea& current = runtime.areas().current();

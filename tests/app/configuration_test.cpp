@@ -119,7 +119,7 @@ TEST(Configuration, NoTable) {
   Reader reader;
   ConfigurationRead r = reader.read(dir);
   EXPECT_EQ(r.failure, StartupFailure::missing_table);
-  EXPECT_EQ(r.message(), "Bad or Missing DELKAV.DBF Configuration Database");
+  EXPECT_EQ(r.message(), "Bad or Missing KAVELD.DBF Configuration Database");
   EXPECT_EQ(r.detail, (dir / "KAVELD.DBF").string() + ": no such file");
 
   std::filesystem::create_directory(dir / "KAVELD.DBF");
@@ -163,7 +163,7 @@ TEST(Configuration, RequiredValueMissing) {
     Reader reader;
     ConfigurationRead r = reader.read(dir);
     EXPECT_EQ(r.failure, StartupFailure::missing_parameter);
-    EXPECT_EQ(r.message(), "Missing Run Parameter - Check DELKAV.DBF");
+    EXPECT_EQ(r.message(), "Missing Run Parameter - Check KAVELD.DBF");
     EXPECT_EQ(r.detail, (dir / "KAVELD.DBF").string() + ": " + c.problem);
     EXPECT_EQ(r.values.str_title, "") << "no values are handed on";
   }
@@ -205,7 +205,7 @@ TEST(Configuration, HeldExclusivelyByAnotherProcess) {
   Reader reader;
   ConfigurationRead r = reader.read(dir);
   EXPECT_EQ(r.failure, StartupFailure::cannot_open);
-  EXPECT_EQ(r.message(), "Network File Open Error -  DELKAV.DBF");
+  EXPECT_EQ(r.message(), "Network File Open Error -  KAVELD.DBF");
   EXPECT_EQ(r.detail, path + ": the table is in exclusive use elsewhere");
   EXPECT_TRUE(reader.areas.neterr());
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "definitions/definition_format.h"
-#include "engine/report_state.h"
+#include "engine/report_definition.h"
 #include "support/test_support.h"
 
 namespace kaveld::app {
@@ -21,8 +21,8 @@ const fs::path demo = fs::path(KAVELD_SOURCE_DIR) / "demo";
 
 // CUSTLIST.RPC: the customers by state and city, credit totalled, a subtotal for every
 // city and a total for every state.
-engine::ReportState customer_list() {
-  engine::ReportState s;
+engine::ReportDefinition customer_list() {
+  engine::ReportDefinition s;
   s.db_count = 1;
   s.rdesc = "CUSTOMERS BY STATE AND CITY";
   s.mtitle1 = "CUSTOMER LIST";
@@ -42,8 +42,8 @@ engine::ReportState customer_list() {
 
 // CUSTINV.RPC: the active customers, each with its invoices in invoice order, amounts and
 // quantities subtotalled for each customer and totalled at the end.
-engine::ReportState customers_with_invoices() {
-  engine::ReportState s;
+engine::ReportDefinition customers_with_invoices() {
+  engine::ReportDefinition s;
   s.db_count = 2;
   s.rdesc = "ACTIVE CUSTOMERS WITH THEIR INVOICES";
   s.mtitle1 = "INVOICES BY CUSTOMER";
@@ -72,7 +72,7 @@ engine::ReportState customers_with_invoices() {
 
 struct Shipped {
   const char* file;
-  engine::ReportState (*state)();
+  engine::ReportDefinition (*state)();
   std::vector<std::string> shows;  // texts the report holds
 };
 
@@ -84,7 +84,7 @@ const Shipped shipped[] = {
 TEST(DemoDefinitions, AreWhatTheWriterWrites) {
   for (const Shipped& d : shipped) {
     SCOPED_TRACE(d.file);
-    const engine::ReportState state = d.state();
+    const engine::ReportDefinition state = d.state();
     ASSERT_EQ(definitions::definition_problem(state), "");
     EXPECT_EQ(read_file(demo / d.file), definitions::definition_content(state) + '\x1A');
   }

@@ -23,35 +23,43 @@ Outcome eval(const Args& args) {
   return {status, out.str(), err.str()};
 }
 
+// The type line is printed for every expression; one without a value (U, UE, UI) ends
+// with status 1 and its reason on standard error. A memo prints its text.
 TEST(EvalCommand, PrintsTheTypeAndTheValue) {
   testing::ScratchDir dir;
   testing::write_small_tables(dir.path());
   const std::string people = (dir / "PEOPLE.DBF").string();
   struct Case {
     Args args;
+    int status;
     const char* out;
     const char* err;
   };
   const Case cases[] = {
-      {{"1 + 2"}, "N\t         3.00\n", ""},
-      {{"-5"}, "N\t        -5.00\n", ""},
-      {{"--", "--table"}, "U\t\n", "kaveld eval: \"table\" is not a field or a memory variable\n"},
-      {{"\"a\" = \"a  \""}, "L\t.T.\n", ""},
-      {{"CTOD(\"02/29/92\")"}, "D\t02/29/92\n", ""},
+      {{"1 + 2"}, 0, "N\t         3.00\n", ""},
+      {{"-5"}, 0, "N\t        -5.00\n", ""},
+      {{"--", "--table"},
+       1,
+       "U\t\n",
+       "kaveld eval: \"table\" is not a field or a memory variable\n"},
+      {{"\"a\" = \"a  \""}, 0, "L\t.T.\n", ""},
+      {{"CTOD(\"02/29/92\")"}, 0, "D\t02/29/92\n", ""},
       {{"1 +"},
+       1,
        "UE\t\n",
        "kaveld eval: syntax error at the end of the text: an operand was expected\n"},
-      {{"NAME"}, "U\t\n", "kaveld eval: \"NAME\" is not a field or a memory variable\n"},
-      {{"1 + \"A\""}, "UI\t\n", "kaveld eval: type mismatch: number + character\n"},
-      {{"--table", people, "TRIM(NAME) + \"/\" + CITY"}, "C\tSMITH/NEW YORK    \n", ""},
-      {{"--table", people, "--record", "2", "AMOUNT"}, "N\t  -12.50\n", ""},
-      {{"--record", "2", "--table", people, "DTOC(BORN) + \"|\""}, "C\t  /  /  |\n", ""},
-      {{"--table", people, "NOTES"}, "M\t\n", ""},
-      {{"--table", people, "--record", "3", "DELETED()"}, "L\t.T.\n", ""},
+      {{"NAME"}, 1, "U\t\n", "kaveld eval: \"NAME\" is not a field or a memory variable\n"},
+      {{"1 + \"A\""}, 1, "UI\t\n", "kaveld eval: type mismatch: number + character\n"},
+      {{"--table", people, "TRIM(NAME) + \"/\" + CITY"}, 0, "C\tSMITH/NEW YORK    \n", ""},
+      {{"--table", people, "--record", "2", "AMOUNT"}, 0, "N\t  -12.50\n", ""},
+      {{"--record", "2", "--table", people, "DTOC(BORN) + \"|\""}, 0, "C\t  /  /  |\n", ""},
+      {{"--table", people, "NOTES"}, 0, "M\tFirst note\n", ""},
+      {{"--table", people, "--record", "2", "NOTES"}, 0, "M\t\n", ""},
+      {{"--table", people, "--record", "3", "DELETED()"}, 0, "L\t.T.\n", ""},
   };
   for (const Case& c : cases) {
     Outcome o = eval(c.args);
-    EXPECT_EQ(o.status, 0) << c.args.back();
+    EXPECT_EQ(o.status, c.status) << c.args.back();
     EXPECT_EQ(o.out, c.out) << c.args.back();
     EXPECT_EQ(o.err, c.err) << c.args.back();
   }
@@ -61,11 +69,7 @@ TEST(EvalCommand, RefusesWhatItCannotAnswer) {
   testing::ScratchDir dir;
   testing::write_small_tables(dir.path());
   const std::string people = (dir / "PEOPLE.DBF").string();
-  const std::string usage =
-      "usage: kaveld eval [--table FILE] [--record N] EXPR\n"
-      "  prints TYPE(EXPR), a tab and the value (nothing after the tab for U, UE and UI,\n"
-      "  whose reason goes to standard error); exit status 0 when TYPE answered, 1 when the\n"
-      "  table cannot be read at record N, 2 for arguments not understood\n";
+  const std::string usage = "usage: kaveld eval [--table TABLE] [--record N] EXPR\n";
   struct Case {
     Args args;
     int status;
@@ -76,7 +80,7 @@ TEST(EvalCommand, RefusesWhatItCannotAnswer) {
       {{"1", "2"},
        2,
        "kaveld eval: more than one expression given (quote it as one argument)\n" + usage},
-      {{"--table"}, 2, "kaveld eval: --table needs a value\n" + usage},
+      {{"--table"}, 2, "kaveld eval: --table needs a table\n" + usage},
       {{"--record", "1", "1"}, 2, "kaveld eval: --record needs --table\n" + usage},
       {{"--table", people, "--record", "4", "1"},
        1,

@@ -61,7 +61,7 @@ TEST(IndexCommand, Refusals) {
     std::string err;
   };
   const Case cases[] = {
-      {{people, "NAME"}, 2, "kaveld index: TABLE, TAG and KEY are needed\n"},
+      {{people, "NAME"}, 2, "kaveld index: no key given\n"},
       {{people, "NAME", "NAME", "CITY"}, 2, "kaveld index: too many arguments"},
       {{people, "NAME", "NAME", "--for"}, 2, "kaveld index: --for needs a condition\n"},
       {{(dir / "NONE.DBF").string(), "NAME", "NAME"}, 1, "NONE.DBF"},

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/report_setup.h"
 #include "app/report_writer_run.h"
 #include "app/restart.h"
 #include "app/startup.h"
@@ -51,7 +52,7 @@ struct ReportMenuVisit {
   bool tables_open;
   int selected;
   std::string mtype, rtype, mquery, mtitle1;
-  int paglen, sflag;
+  double paglen;
   bool no_ndx1;
   bool f3_bound;
   bool arrows_off;  // Left and Right swallowed
@@ -69,46 +70,43 @@ struct Flows {
     // The report menu: "S" a single-table report, Escape back to the main menu.
     d.get_input = [this](AppContext& c) {
       log.push_back("get_input");
-      ReportState& s = c.state;
-      report_menu.push_back({s.redo, any_area_used(c.runtime), c.runtime.areas().selected(),
-                             s.mtype, s.rtype, s.mquery, s.mtitle1, s.paglen, s.sflag, s.no_ndx1,
-                             c.keyboard().hotkey(keys::f3) != nullptr,
+      report_menu.push_back({c.control.redo, any_area_used(c.runtime), c.runtime.areas().selected(),
+                             c.control.mtype, c.def.rtype, c.def.mquery, c.def.mtitle1,
+                             c.def.paglen, c.def.no_ndx1, c.keyboard().hotkey(keys::f3) != nullptr,
                              c.keyboard().hotkey(keys::left) != nullptr});
       c.console().devpos(1, 0);
       c.console().devout("[ R e p o r t   M e n u ]");
       if (c.keyboard().wait_key("GET_INPUT") == 'S') {
-        s.rtype = "S1";
-        s.db_count = 1;
-        s.mmenu = false;
+        c.def.rtype = "S1";
+        c.def.db_count = 1;
+        c.control.mmenu = false;
         bind_restart(c);
       } else {
-        s.mtype = " ";
+        c.control.mtype = " ";
       }
     };
     // The primary table, then the design: the members a design fills, then `design`.
     d.proc_01b = [this](AppContext& c) {
       log.push_back("proc_01b");
       ASSERT_TRUE(c.runtime.areas().use("CUSTOMER", false, "", 1, true));
-      ReportState& s = c.state;
-      s.mquery = "STATE = 'NY'";
-      s.mtitle1 = "Customers";
-      s.paglen = 40;
-      s.sflag = 2;
-      s.no_ndx1 = false;
-      s.fldnam_01[0] = "NAME";
+      c.def.mquery = "STATE = 'NY'";
+      c.def.mtitle1 = "Customers";
+      c.def.paglen = 40;
+      c.def.no_ndx1 = false;
+      c.def.fldnam_01[0] = "NAME";
       if (design) design(c);
     };
     d.proc_02b = [this](AppContext&) { log.push_back("proc_02b"); };
     d.get_finfo = [this](AppContext&) { log.push_back("get_finfo"); };
     d.prnt_rpt = [this](AppContext& c) {
-      log.push_back("prnt_rpt " + c.state.rtype + " " + *c.state.fldnam_01[0]);
+      log.push_back("prnt_rpt " + c.def.rtype + " " + *c.def.fldnam_01[0]);
     };
     d.do_query = [this](AppContext& c) {
       log.push_back("do_query");
       c.keyboard().wait_key("DO_QUERY");
     };
     d.clabel = [this](AppContext& c) {
-      log.push_back(std::string("clabel") + (c.state.redo ? " redo" : ""));
+      log.push_back(std::string("clabel") + (c.control.redo ? " redo" : ""));
     };
     d.bldndx = [this](AppContext& c) {
       log.push_back(std::string("bldndx") + (c.keyboard().hotkey(keys::f3) ? " F3" : ""));
@@ -116,12 +114,12 @@ struct Flows {
     };
     d.usedef = [this](AppContext& c) {
       log.push_back("usedef");
-      c.state.exit = c.keyboard().wait_key("USEDEF") == keys::escape;
+      c.control.exit = c.keyboard().wait_key("USEDEF") == keys::escape;
     };
     d.prnport = [this](AppContext& c) {
       log.push_back(std::string("prnport") +
                     (c.keyboard().hotkey(keys::left) ? " arrows off" : " arrows on"));
-      c.state.thedevice = "LPT2";
+      c.control.thedevice = "LPT2";
       c.runtime.output().set_printer_port("LPT2");
     };
     d.prsetup = [this](AppContext&) { log.push_back("prsetup"); };
@@ -158,7 +156,7 @@ TEST_F(LoopTest, ADesignRunsThroughToTheReportAndTheMainMenuComesBack) {
 TEST_F(LoopTest, FThreeInAFormOfTheDesignRestartsAtTheReportMenuWithTheStateReset) {
   flows.design = [](AppContext& c) {
     read_a_field(c);
-    if (c.state.redo) return;
+    if (c.control.redo) return;
     ADD_FAILURE() << "the form went on after F3";
   };
   ReportWriterRun run({keys::enter, 'S', keys::f3, testing::timeout, keys::escape});
@@ -189,7 +187,6 @@ TEST_F(LoopTest, FThreeInAFormOfTheDesignRestartsAtTheReportMenuWithTheStateRese
   EXPECT_EQ(again.mquery, " ");
   EXPECT_EQ(again.mtitle1, std::string(50, ' '));
   EXPECT_EQ(again.paglen, 56);
-  EXPECT_EQ(again.sflag, 1);
   EXPECT_TRUE(again.no_ndx1);
   // Escape in the report menu: the main menu, with the pop-up colour back to the base.
   EXPECT_TRUE(is_main_menu(run.waits()[5].screen));
@@ -201,7 +198,7 @@ TEST_F(LoopTest, FThreeInAFormOfTheDesignRestartsAtTheReportMenuWithTheStateRese
 TEST_F(LoopTest, FThreeInsideARecordBrowserClosesTheTableUnderIt) {
   flows.design = [](AppContext& c) {
     platform::dbedit(c.console(), c.runtime.expr(), 3, 0, 20, 79, {"NAME", "CITY"});
-    EXPECT_TRUE(c.state.redo);
+    EXPECT_TRUE(c.control.redo);
     EXPECT_FALSE(c.runtime.areas().area(1).used());
   };
   ReportWriterRun run(
@@ -308,7 +305,7 @@ TEST_F(LoopTest, ShowQuitWritesTheHintUnlessHidden) {
     flows.design = [&c](AppContext& context) {
       context.console().setcolor("W/N");
       context.console().scroll(24, 0, 24, 79);
-      context.state.edfull = c.edfull;
+      context.control.edfull = c.edfull;
       show_quit(context, c.hidden);
       read_a_field(context);
     };
@@ -329,21 +326,22 @@ TEST_F(LoopTest, TheResetLeavesTheColumnTablesAndGivesTheSettingsBack) {
   ui::Toolkit toolkit(runtime.console());
   Configuration configuration;
   configuration.col_base = "N/W";
-  ReportState state = create_report_state(configuration);
+  const engine::ReportConfig config = create_report_config(configuration);
+  engine::ReportDefinition def;
+  engine::ReportControl control = create_report_control();
   const Dialogues none;
-  AppContext c{runtime, toolkit, state, none};
+  AppContext c{{runtime, toolkit, config, def, control}, none};
   ASSERT_TRUE(runtime.areas().use("CUSTOMER", true, "", 1, true));
   runtime.areas().select(3);
   runtime.settings().exact = false;
   runtime.settings().decimals = 0;
   runtime.settings().softseek = true;
-  state.fldnam_01[0] = "NAME";
-  state.db01name[0] = "NAME";
-  state.lr_total[0] = 5;
-  state.mtype = "R";
-  state.db_count = 2;
-  state.thedevice = "LPT2";
-  state.rdesc = "x";
+  def.fldnam_01[0] = "NAME";
+  def.db01name[0] = "NAME";
+  control.mtype = "R";
+  def.db_count = 2;
+  control.thedevice = "LPT2";
+  def.rdesc = "x";
   initglob(c);
   EXPECT_TRUE(runtime.settings().exact);
   EXPECT_TRUE(runtime.settings().fixed);
@@ -351,15 +349,14 @@ TEST_F(LoopTest, TheResetLeavesTheColumnTablesAndGivesTheSettingsBack) {
   EXPECT_FALSE(runtime.settings().softseek);
   EXPECT_FALSE(any_area_used(runtime));
   EXPECT_EQ(runtime.areas().selected(), 1);
-  EXPECT_EQ(state.rdesc, std::string(50, ' '));
-  EXPECT_EQ(state.fldnam_01[0], "NAME");
-  EXPECT_EQ(state.db01name[0], "NAME");
-  EXPECT_EQ(state.lr_total[0], 5);
-  EXPECT_EQ(state.mtype, "R");
-  EXPECT_EQ(state.db_count, 2);
-  EXPECT_EQ(state.thedevice, "LPT2");
-  EXPECT_EQ(state.fldnam_01.size(), column_slots);
-  EXPECT_EQ(state.db01name.size(), field_slots);
+  EXPECT_EQ(def.rdesc, std::string(50, ' '));
+  EXPECT_EQ(def.fldnam_01[0], "NAME");
+  EXPECT_EQ(def.db01name[0], "NAME");
+  EXPECT_EQ(control.mtype, "R");
+  EXPECT_EQ(def.db_count, 2);
+  EXPECT_EQ(control.thedevice, "LPT2");
+  EXPECT_EQ(def.fldnam_01.size(), engine::column_slots);
+  EXPECT_EQ(def.db01name.size(), engine::field_slots);
 }
 
 }  // namespace

@@ -74,9 +74,8 @@ TEST(ReportWriterCommand, RunsInTheDirectoryGiven) {
 TEST(ReportWriterCommand, HelpAndVersionPrintAndEnd) {
   std::string out;
   EXPECT_EQ(run_kaveld("--help 2>&1", out), 0);
-  EXPECT_EQ(out.rfind("usage:\n  kaveld [--keys SCRIPT [--dump FILE]] [--dir DIR]\n", 0), 0u)
-      << out;
-  EXPECT_NE(out.find("\n  kaveld dump TABLE"), std::string::npos);
+  EXPECT_EQ(out.rfind("usage: kaveld [--dir DIR] [--keys SCRIPT [--dump FILE]]", 0), 0u) << out;
+  EXPECT_NE(out.find("\n  dump     "), std::string::npos);
   EXPECT_NE(out.find("\n  --dir DIR "), std::string::npos);
   EXPECT_EQ(run_kaveld("--version 2>&1", out), 0);
   EXPECT_EQ(out.rfind("kaveld ", 0), 0u);
@@ -86,7 +85,7 @@ TEST(ReportWriterCommand, HelpAndVersionPrintAndEnd) {
 TEST(ReportWriterCommand, AnUnknownOptionPrintsTheUsageAndExitsTwo) {
   std::string out;
   EXPECT_EQ(run_kaveld("--colour 2>&1", out), 2);
-  EXPECT_EQ(out.rfind("kaveld: unknown option '--colour'\nusage:\n", 0), 0u) << out;
+  EXPECT_EQ(out.rfind("kaveld: unknown option '--colour'\nusage: kaveld ", 0), 0u) << out;
 }
 
 TEST(ReportWriterCommand, WithoutAKeyScriptATerminalIsNeeded) {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "definitions/definition_file.h"
-#include "engine/report_state.h"
+#include "engine/report_definition.h"
 #include "platform/index/tag_builder.h"
 #include "platform/runtime/runtime.h"
 #include "platform/screen/headless_backend.h"
@@ -85,14 +85,14 @@ class RunCommand : public ::testing::Test {
     runtime.areas().close(1);
   }
 
-  void save(const std::string& name, const engine::ReportState& state) {
+  void save(const std::string& name, const engine::ReportDefinition& state) {
     const definitions::DefinitionResult saved =
         definitions::write_definition((dir / name).string(), state);
     ASSERT_TRUE(saved.ok()) << saved.message;
   }
 
-  static engine::ReportState customers() {
-    engine::ReportState s;
+  static engine::ReportDefinition customers() {
+    engine::ReportDefinition s;
     s.db_count = 1;
     s.mtitle1 = "CUSTOMERS";
     s.mtitle2 = "WITH NOTES";
@@ -108,8 +108,8 @@ class RunCommand : public ::testing::Test {
     engine::fill_slots(s.db01decm, {0, 0, 2, 0});
     return s;
   }
-  static engine::ReportState invoices_with_customers() {
-    engine::ReportState s;
+  static engine::ReportDefinition invoices_with_customers() {
+    engine::ReportDefinition s;
     s.db_count = 2;
     s.db_kount = 3;
     s.mtitle1 = "INVOICES";
@@ -132,8 +132,8 @@ class RunCommand : public ::testing::Test {
     engine::fill_slots(s.db02decm, {0});
     return s;
   }
-  static engine::ReportState customers_with_invoices() {
-    engine::ReportState s;
+  static engine::ReportDefinition customers_with_invoices() {
+    engine::ReportDefinition s;
     s.db_count = 2;
     s.mtitle1 = "CUSTOMERS";
     s.mtitle2 = "AND THEIR INVOICES";
@@ -238,7 +238,7 @@ TEST_F(RunCommand, SameBytesAsTheDiskFileDestination) {
 // To a port: the normal and compressed pitch codes of "IBM/Epson & Emulators" on lines
 // of their own before the first page, then the report, then a form feed.
 TEST_F(RunCommand, PrinterGetsPitchCodesAndAFormFeed) {
-  engine::ReportState compressed = customers();
+  engine::ReportDefinition compressed = customers();
   compressed.compress = true;
   save("CUSTSCMP.RPC", compressed);
   const Ran printed = run("run CUSTS.RPC --printer LPT2", "KAVELD_LPT2=file:printed.prn");
@@ -249,6 +249,27 @@ TEST_F(RunCommand, PrinterGetsPitchCodesAndAFormFeed) {
   EXPECT_EQ(small.status, 0) << small.err;
   EXPECT_EQ(read_file(dir / "small.prn"), "\r\n\x12\r\n\x0f" + customers_report() + "\f");
 }
+
+// A page length read from the file keeps its decimal part: 10.5 breaks the page when the
+// line count reaches 11, as 11 does, not at 10.
+TEST_F(RunCommand, APageLengthWithADecimalPartIsComparedAsItIs) {
+  const std::string custs = read_file(dir / "CUSTS.RPC");
+  const auto report_of = [&](const std::string& length) {
+    std::string changed = custs;
+    changed.replace(changed.find("~PAG56"), 6, "~PAG" + length);
+    write_file(dir / "PAGES.RPC", changed);
+    const Ran r = run("run PAGES.RPC --output -");
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+  };
+  const std::string ten = report_of("10"), eleven = report_of("11");
+  ASSERT_NE(ten, eleven);
+  EXPECT_EQ(report_of("10.5"), eleven);
+}
+
+const std::string run_usage =
+    "usage: kaveld run NAME.RPC [--output FILE | --printer PORT] [--quiet]\n"
+    "       kaveld [--keys SCRIPT [--dump FILE]] run --interactive NAME.RPC\n";
 
 // Reads a named pipe to its end on a thread: opened here, before the writer comes, so
 // the writer finds a reader; the pipe's end is a hang-up after a writer has been.
@@ -412,7 +433,7 @@ struct Failure {
   const char* to;
   const char* args;
   int status;
-  const char* message;
+  std::string message;
 };
 
 const Failure failures[] = {
@@ -436,14 +457,11 @@ const Failure failures[] = {
     {"port not set up", "", "", "run CUSTS.RPC --printer COM1", 1,
      "kaveld run: CUSTS.RPC: COM1: no printer is set up for this port\n"},
     {"no definition", "", "", "run --output out.txt", 2,
-     "kaveld run: no definition given\n"
-     "usage: kaveld run NAME.RPC [--output FILE | --printer PORT]\n"},
+     "kaveld run: no definition given\n" + run_usage},
     {"two destinations", "", "", "run CUSTS.RPC --output a --printer LPT1", 2,
-     "kaveld run: --output and --printer both given\n"
-     "usage: kaveld run NAME.RPC [--output FILE | --printer PORT]\n"},
+     "kaveld run: --output and --printer cannot be given together\n" + run_usage},
     {"unknown option", "", "", "run CUSTS.RPC --pages 2", 2,
-     "kaveld run: unknown option '--pages'\n"
-     "usage: kaveld run NAME.RPC [--output FILE | --printer PORT]\n"},
+     "kaveld run: unknown option '--pages'\n" + run_usage},
 };
 
 // Each failure says what went wrong, ends with a non-zero status and leaves the output
@@ -479,7 +497,7 @@ TEST_F(RunCommand, InteractiveRunRefusesWhatItCannotUse) {
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.err, "kaveld run: BAD.RPC: not a report definition: the tag ~RT1 is missing\n");
 
-  engine::ReportState gone = customers();
+  engine::ReportDefinition gone = customers();
   gone.dbf01 = "GONE.DBF";
   save("GONE.RPC", gone);
   write_file(dir / "keys.txt", "{DUMP}{TIMEOUT}");

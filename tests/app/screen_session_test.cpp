@@ -187,8 +187,8 @@ TEST(CommandLine, OptionsNotUnderstoodPrintTheUsageAndExitTwo) {
     const Outcome o = command_line(c.words);
     EXPECT_EQ(o.status, 2) << c.first_line;
     EXPECT_EQ(o.err.substr(0, o.err.find('\n')), c.first_line);
-    EXPECT_NE(o.err.find("\nusage:\n  kaveld [--keys SCRIPT"), std::string::npos) << o.err;
-    EXPECT_NE(o.err.find("\n  kaveld dump TABLE"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("\nusage: kaveld [--dir DIR] [--keys SCRIPT"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("\n  dump     "), std::string::npos) << o.err;
     EXPECT_NE(o.err.find("  --keys SCRIPT  "), std::string::npos) << o.err;
   }
 }

@@ -51,24 +51,24 @@ struct FailureCase {
 
 TEST(Startup, EachFailureShowsItsMessageWaitsForAKeyAndEnds) {
   const FailureCase cases[] = {
-      {"no table", [] {}, "Bad or Missing DELKAV.DBF Configuration Database",
+      {"no table", [] {}, "Bad or Missing KAVELD.DBF Configuration Database",
        "KAVELD.DBF: no such file"},
       {"no record", [] { testing::write_configuration(std::nullopt); },
-       "Missing Run Parameter - Check DELKAV.DBF", "KAVELD.DBF: the table has no record"},
+       "Missing Run Parameter - Check KAVELD.DBF", "KAVELD.DBF: the table has no record"},
       {"blank colour",
        [] {
          ConfigurationRecord r;
          r.laser = "   ";
          testing::write_configuration(r);
        },
-       "Missing Run Parameter - Check DELKAV.DBF", "KAVELD.DBF: COL_LASER is empty"},
+       "Missing Run Parameter - Check KAVELD.DBF", "KAVELD.DBF: COL_LASER is empty"},
       {"blank title",
        [] {
          ConfigurationRecord r;
          r.title = "";
          testing::write_configuration(r);
        },
-       "Missing Run Parameter - Check DELKAV.DBF", "KAVELD.DBF: STR_TITLE is empty"},
+       "Missing Run Parameter - Check KAVELD.DBF", "KAVELD.DBF: STR_TITLE is empty"},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -110,7 +110,7 @@ TEST(Startup, TheTableHeldExclusivelyByAnotherProcessStopsTheStart) {
   ReportWriterRun run({keys::enter});
   EXPECT_EQ(run.run(), dmain_startup_failure);
   ASSERT_EQ(run.waits().size(), 1u);
-  expect_failure_screen(run.waits()[0].screen, "Network File Open Error -  DELKAV.DBF");
+  expect_failure_screen(run.waits()[0].screen, "Network File Open Error -  KAVELD.DBF");
   EXPECT_TRUE(run.err.str().ends_with("KAVELD.DBF: the table is in exclusive use elsewhere\n"))
       << run.err.str();
 
@@ -128,10 +128,10 @@ TEST(Startup, TheProgramEndsWithStatusOneOnAFailure) {
   EXPECT_EQ(kaveld::testing::run_kaveld("--keys k.keys --dump d.txt 2>err.txt", out, dir.path()),
             1);
   const std::string dump = kaveld::testing::read_file(dir / "d.txt");
-  EXPECT_NE(dump.find("              Bad or Missing DELKAV.DBF Configuration Database"),
+  EXPECT_NE(dump.find("              Bad or Missing KAVELD.DBF Configuration Database"),
             std::string::npos);
   EXPECT_EQ(kaveld::testing::read_file(dir / "err.txt"),
-            "kaveld: Bad or Missing DELKAV.DBF Configuration Database: KAVELD.DBF: no such file\n");
+            "kaveld: Bad or Missing KAVELD.DBF Configuration Database: KAVELD.DBF: no such file\n");
 }
 
 // A good configuration: the housekeeping's settings and the toolkit's colours are in place
@@ -161,10 +161,10 @@ TEST(Startup, TheHousekeepingSetsTheRunUp) {
 TEST(Startup, SetColorDerivesTheToolkitsColoursFromTheBase) {
   platform::Runtime runtime(std::make_unique<testing::WaitingBackend>());
   ui::Toolkit toolkit(runtime.console());
-  ReportState state;
-  state.c_base = "GR+/B,W+/R";
-  state.c_back = "W/G";
-  set_color(toolkit, state);
+  ui::FrameStyle frame;
+  frame.c_base = "GR+/B,W+/R";
+  frame.c_back = "W/G";
+  set_color(toolkit, frame);
   const ui::ToolkitSettings& s = toolkit.settings();
   EXPECT_EQ(s.c_shadpos, 3);
   EXPECT_EQ(s.c_shadatt, 8);

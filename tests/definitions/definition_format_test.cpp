@@ -15,7 +15,7 @@
 namespace kaveld::definitions {
 namespace {
 
-using engine::ReportState;
+using engine::ReportDefinition;
 using testing::saved_members;
 
 std::string fixture_bytes(const std::string& name) {
@@ -24,7 +24,7 @@ std::string fixture_bytes(const std::string& name) {
 
 struct SavedReport {
   const char* file;
-  ReportState (*state)();
+  ReportDefinition (*state)();
 };
 
 const SavedReport saved_reports[] = {
@@ -49,7 +49,7 @@ TEST(DefinitionFile, LoadsTheHandMadeFilesAndSavesThemAgainUnchanged) {
   kaveld::testing::ScratchDir dir;
   for (const SavedReport& r : saved_reports) {
     SCOPED_TRACE(r.file);
-    ReportState loaded;
+    ReportDefinition loaded;
     const DefinitionResult read = read_definition(
         kaveld::testing::fixture("definitions/" + std::string(r.file)).string(), loaded);
     ASSERT_TRUE(read.ok()) << read.message;
@@ -59,7 +59,7 @@ TEST(DefinitionFile, LoadsTheHandMadeFilesAndSavesThemAgainUnchanged) {
 }
 
 TEST(DefinitionFile, RelationalOneLoadsAsTwoTablesMarkedThree) {
-  ReportState s;
+  ReportDefinition s;
   ASSERT_EQ(load_definition(fixture_bytes("RELONE.RPC"), s), "");
   EXPECT_EQ(s.rtype, "R1");
   EXPECT_EQ(s.db_count, 2);
@@ -70,16 +70,34 @@ TEST(DefinitionFile, RelationalOneLoadsAsTwoTablesMarkedThree) {
   EXPECT_EQ(definition_content(s)[0], '3');
 }
 
+// The single numbers are written as the numbers they are, whole or not, and read back so.
+TEST(DefinitionFile, SingleNumbersKeepTheirDecimalPart) {
+  ReportDefinition s = testing::one_table();
+  s.paglen = 10.5;
+  s.lmargin = 0;
+  s.memwide = 35.25;
+  s.padding = 1;
+  s.rwidth = 999;
+  const std::string content = definition_content(s);
+  EXPECT_NE(content.find("~PAG10.5~LMR0~MEM35.25~PAD1~WID999~"), std::string::npos) << content;
+  ReportDefinition loaded;
+  ASSERT_EQ(load_definition(content, loaded), "");
+  EXPECT_EQ(loaded.paglen, 10.5);
+  EXPECT_EQ(loaded.memwide, 35.25);
+  EXPECT_EQ(loaded.rwidth, 999);
+  EXPECT_EQ(definition_content(loaded), content);
+}
+
 // The state as the reset leaves it: blank texts write nothing and read back empty.
 TEST(DefinitionFile, BlankTextsWriteNothingAndReadBackEmpty) {
-  ReportState s;
+  ReportDefinition s;
   s.db_count = 1;
   s.dbf01 = "  T.DBF ";
   const std::string content = definition_content(s);
   EXPECT_EQ(content,
             "1~RDE~RT1~RT2~PAG56~LMR4~MEM35~PAD1~WID80~LBKN~FN1~FT1~FD1~DN1~DW1~DT1~DD1"
             "~QUY~DB1T.DBF~ND1N");
-  ReportState loaded;
+  ReportDefinition loaded;
   ASSERT_EQ(load_definition(content, loaded), "");
   EXPECT_EQ(loaded.rdesc, "");
   EXPECT_EQ(loaded.mtitle1, "");
@@ -90,23 +108,24 @@ TEST(DefinitionFile, BlankTextsWriteNothingAndReadBackEmpty) {
   EXPECT_FALSE(loaded.compress);
 }
 
-// Values read as the format has them: without the final 0x1A, a width with a decimal
-// part, an entry holding only blanks, a query holding commas and an earlier tag.
+// Values read as the format has them: without the final 0x1A, a page length and a field
+// width with a decimal part (the single number keeps it, the list entry is cut to its
+// whole part), an entry holding only blanks, a query holding commas and an earlier tag.
 TEST(DefinitionFile, ReadsWhatTheFormatAllows) {
   std::string content = fixture_bytes("ONETABLE.RPC");
   content.pop_back();
-  ReportState plain;
+  ReportDefinition plain;
   ASSERT_EQ(load_definition(content, plain), "");
   EXPECT_EQ(saved_members(plain), saved_members(testing::one_table()));
 
-  ReportState s;
+  ReportDefinition s;
   ASSERT_EQ(load_definition("1~RDE~RDE~RT1~RT2~PAG56.9~LMR4~MEM35~PAD1~WID80~LBKY~FN1,A,  ,B"
                             "~FT1,B~FD1,H1,H2~DN1,A,B~DW1,6.7,30.2~DT1,C,N~DD1,0,2"
                             "~QUYA = \"x,y\" .OR. \"~RT1\" $ A~DB1T.DBF~ND1TAGY",
                             s),
             "");
   EXPECT_EQ(s.rdesc, "~RDE");
-  EXPECT_EQ(s.paglen, 56);
+  EXPECT_EQ(s.paglen, 56.9);
   EXPECT_TRUE(s.lbreak);
   EXPECT_EQ(s.fldnam_01[0], "A");
   EXPECT_EQ(s.fldnam_01[1], "B");
@@ -121,7 +140,7 @@ TEST(DefinitionFile, ReadsWhatTheFormatAllows) {
 }
 
 TEST(DefinitionFile, OneTableFileLeavesTheSecondaryMembersAsTheyWere) {
-  ReportState s = testing::relational_two();
+  ReportDefinition s = testing::relational_two();
   s.db_kount = 3;
   ASSERT_EQ(load_definition(fixture_bytes("ONETABLE.RPC"), s), "");
   EXPECT_EQ(s.rtype, "S1");
@@ -135,7 +154,7 @@ TEST(DefinitionFile, OneTableFileLeavesTheSecondaryMembersAsTheyWere) {
 
 // Full lists round-trip: 33 entries in every table of both sides.
 TEST(DefinitionFile, FullListsRoundTrip) {
-  ReportState s = testing::relational_two();
+  ReportDefinition s = testing::relational_two();
   for (std::size_t i = 0; i < list_entries; ++i) {
     const std::string n = "F" + std::to_string(i);
     for (auto* t : {&s.fldnam_01, &s.fldesc_01, &s.ftot_01, &s.db01name, &s.fldnam_02, &s.fldesc_02,
@@ -147,7 +166,7 @@ TEST(DefinitionFile, FullListsRoundTrip) {
   }
   s.dbf01_num = s.dbf02_num = static_cast<int>(list_entries);
   ASSERT_EQ(definition_problem(s), "");
-  ReportState loaded;
+  ReportDefinition loaded;
   ASSERT_EQ(load_definition(definition_content(s), loaded), "");
   EXPECT_EQ(saved_members(loaded), saved_members(s));
 }
@@ -156,50 +175,54 @@ TEST(DefinitionFile, FullListsRoundTrip) {
 
 struct Refusal {
   const char* name;
-  std::function<void(ReportState&)> change;
+  std::function<void(ReportDefinition&)> change;
   const char* problem;
 };
 
 const Refusal refusals[] = {
-    {"heading with a comma", [](ReportState& s) { s.fldesc_01[1] = "A,B"; },
+    {"heading with a comma", [](ReportDefinition& s) { s.fldesc_01[1] = "A,B"; },
      "the primary headings: entry 2, \"A,B\", holds a \",\""},
-    {"calculation with a comma", [](ReportState& s) { s.fldnam_01[3] = "MAX(AMOUNT,1)"; },
+    {"calculation with a comma", [](ReportDefinition& s) { s.fldnam_01[3] = "MAX(AMOUNT,1)"; },
      "the primary columns: entry 4, \"MAX(AMOUNT,1)\", holds a \",\""},
-    {"name with a tilde", [](ReportState& s) { s.fldnam_02[0] = "N~ME"; },
+    {"name with a tilde", [](ReportDefinition& s) { s.fldnam_02[0] = "N~ME"; },
      "the secondary columns: entry 1, \"N~ME\", holds a \"~\""},
-    {"blank heading", [](ReportState& s) { s.fldesc_01[0] = "   "; },
+    {"blank heading", [](ReportDefinition& s) { s.fldesc_01[0] = "   "; },
      "the primary headings: entry 1, \"   \", is blank"},
-    {"gap in a table", [](ReportState& s) { s.fldnam_01[1].reset(); },
+    {"gap in a table", [](ReportDefinition& s) { s.fldnam_01[1].reset(); },
      "the primary columns: entry 2 is empty, and later ones are used"},
     {"34 field names",
-     [](ReportState& s) {
+     [](ReportDefinition& s) {
        for (std::size_t i = 0; i < 34; ++i) s.db02name[i] = "F";
      },
      "the secondary field names have 34 entries, more than the 33 a list holds"},
-    {"field type of two letters", [](ReportState& s) { s.db01type[0] = "CC"; },
+    {"field type of two letters", [](ReportDefinition& s) { s.db01type[0] = "CC"; },
      "the primary field types: entry 1, \"CC\", is not one letter"},
-    {"field decimals too large", [](ReportState& s) { s.db02decm[0] = 256; },
+    {"field decimals too large", [](ReportDefinition& s) { s.db02decm[0] = 256; },
      "the secondary field decimals: entry 1, 256, is not a whole number from 0 to 255"},
-    {"page length too large", [](ReportState& s) { s.paglen = 1000; },
-     "the page length, 1000, is not a whole number from 0 to 999"},
-    {"negative margin", [](ReportState& s) { s.lmargin = -1; },
-     "the left margin, -1, is not a whole number from 0 to 999"},
-    {"query holding a later tag", [](ReportState& s) { s.mquery = " \"~DB1\" $ NAME "; },
+    {"page length too large", [](ReportDefinition& s) { s.paglen = 1000; },
+     "the page length, 1000, is not a number from 0 to 999"},
+    {"negative margin", [](ReportDefinition& s) { s.lmargin = -1; },
+     "the left margin, -1, is not a number from 0 to 999"},
+    {"page width above the limit by its decimal part",
+     [](ReportDefinition& s) { s.rwidth = 999.5; },
+     "the page width, 999.5, is not a number from 0 to 999"},
+    {"query holding a later tag", [](ReportDefinition& s) { s.mquery = " \"~DB1\" $ NAME "; },
      "the query, \"\"~DB1\" $ NAME\", holds \"~DB1\", a tag of the file"},
-    {"description holding a later tag", [](ReportState& s) { s.rdesc = "SEE ~QUY"; },
+    {"description holding a later tag", [](ReportDefinition& s) { s.rdesc = "SEE ~QUY"; },
      "the description, \"SEE ~QUY\", holds \"~QUY\", a tag of the file"},
-    {"title holding the secondary tag's tag", [](ReportState& s) { s.mtitle2 = "~ND2"; },
+    {"title holding the secondary tag's tag", [](ReportDefinition& s) { s.mtitle2 = "~ND2"; },
      "the second title, \"~ND2\", holds \"~ND2\", a tag of the file"},
-    {"headings out of step", [](ReportState& s) { s.fldesc_01[3].reset(); },
+    {"headings out of step", [](ReportDefinition& s) { s.fldesc_01[3].reset(); },
      "the primary columns (4) and the primary headings (3) do not have the same number of "
      "entries"},
-    {"field widths out of step", [](ReportState& s) { s.db02wide[2] = 5; },
+    {"field widths out of step", [](ReportDefinition& s) { s.db02wide[2] = 5; },
      "the secondary field names (2) and the secondary field widths (3) do not have the same "
      "number of entries"},
-    {"no primary table", [](ReportState& s) { s.dbf01 = "  "; }, "the report has no primary table"},
-    {"no secondary table", [](ReportState& s) { s.dbf02 = ""; },
+    {"no primary table", [](ReportDefinition& s) { s.dbf01 = "  "; },
+     "the report has no primary table"},
+    {"no secondary table", [](ReportDefinition& s) { s.dbf02 = ""; },
      "the report has no secondary table"},
-    {"no tables at all", [](ReportState& s) { s.db_count = 0; },
+    {"no tables at all", [](ReportDefinition& s) { s.db_count = 0; },
      "the report has 0 tables, not 1 or 2"},
 };
 
@@ -207,7 +230,7 @@ TEST(DefinitionFile, RefusesToSaveWhatTheFileCannotHold) {
   EXPECT_EQ(definition_problem(testing::relational_one()), "");
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(r.name);
-    ReportState s = testing::relational_one();
+    ReportDefinition s = testing::relational_one();
     r.change(s);
     EXPECT_EQ(definition_problem(s), r.problem);
   }
@@ -216,11 +239,11 @@ TEST(DefinitionFile, RefusesToSaveWhatTheFileCannotHold) {
 // What the format keeps apart on its own is not refused: an earlier tag in a value, a
 // second table's tags in a one-table report, commas outside the lists.
 TEST(DefinitionFile, SavesValuesThatLoadBackInTheirPlace) {
-  ReportState s = testing::one_table();
+  ReportDefinition s = testing::one_table();
   s.rdesc = "~RDE AND ~FN2, ~ND2";
   s.mquery = "NAME $ \"~RT1,~QUY\"";
   ASSERT_EQ(definition_problem(s), "");
-  ReportState loaded;
+  ReportDefinition loaded;
   ASSERT_EQ(load_definition(definition_content(s), loaded), "");
   EXPECT_EQ(saved_members(loaded), saved_members(s));
 }
@@ -240,7 +263,7 @@ TEST(DefinitionFile, RefusedSaveLeavesTheOldFile) {
   kaveld::testing::ScratchDir dir;
   const std::string path = (dir / "OLD.RPC").string();
   kaveld::testing::write_file(path, "old");
-  ReportState s = testing::one_table();
+  ReportDefinition s = testing::one_table();
   s.fldesc_01[0] = "A,B";
   const DefinitionResult r = write_definition(path, s);
   EXPECT_EQ(r.message,
@@ -297,14 +320,18 @@ std::vector<Malformed> malformed_files() {
       {"two-table file cut at ~DB2", two.substr(0, two.find("~DB2")) + "N",
        "the tag ~DB2 is missing"},
       {"number not digits", replaced(good, "~PAG56", "~PAGabc"),
-       "~PAG (the page length) holds \"abc\", not a whole number from 0 to 999"},
+       "~PAG (the page length) holds \"abc\", not a number from 0 to 999"},
       {"number empty", replaced(good, "~PAG56", "~PAG"),
-       "~PAG (the page length) holds \"\", not a whole number from 0 to 999"},
+       "~PAG (the page length) holds \"\", not a number from 0 to 999"},
       {"number negative", replaced(good, "~LMR4", "~LMR-4"),
-       "~LMR (the left margin) holds \"-4\", not a whole number from 0 to 999"},
+       "~LMR (the left margin) holds \"-4\", not a number from 0 to 999"},
       {"number too large", replaced(good, "~WID80", "~WID99999999999999999999999"),
-       "~WID (the page width) holds \"99999999999999999999999\", not a whole number from 0 to "
+       "~WID (the page width) holds \"99999999999999999999999\", not a number from 0 to "
        "999"},
+      {"number above the limit by its decimal part", replaced(good, "~MEM35", "~MEM999.01"),
+       "~MEM (the memo width) holds \"999.01\", not a number from 0 to 999"},
+      {"number with two points", replaced(good, "~PAG56", "~PAG5.6.1"),
+       "~PAG (the page length) holds \"5.6.1\", not a number from 0 to 999"},
       {"switch not Y or N", replaced(good, "~LBKN", "~LBKyes"),
        "~LBK (the subtotal switch) holds \"yes\", not Y or N"},
       {"list without its comma", replaced(good, "~FN1,", "~FN1"),
@@ -334,10 +361,10 @@ std::vector<Malformed> malformed_files() {
 }
 
 TEST(DefinitionFile, RefusesMalformedFilesAndLoadsNothing) {
-  const ReportState before = testing::relational_two();
+  const ReportDefinition before = testing::relational_two();
   for (const Malformed& m : malformed_files()) {
     SCOPED_TRACE(m.name);
-    ReportState s = before;
+    ReportDefinition s = before;
     EXPECT_EQ(load_definition(m.content, s), m.problem);
     EXPECT_EQ(saved_members(s), saved_members(before));
   }
@@ -347,7 +374,7 @@ TEST(DefinitionFile, ReadMessagesNameTheFile) {
   kaveld::testing::ScratchDir dir;
   const std::string bad = (dir / "BAD.RPC").string();
   kaveld::testing::write_file(bad, replaced(one_table_text(), "~PAG56", ""));
-  ReportState s;
+  ReportDefinition s;
   EXPECT_EQ(read_definition(bad, s).message,
             bad + ": not a report definition: the tag ~PAG is missing");
 

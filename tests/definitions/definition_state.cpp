@@ -4,10 +4,10 @@
 
 namespace kaveld::definitions::testing {
 
-using engine::ReportState;
+using engine::ReportDefinition;
 
-ReportState one_table() {
-  ReportState s;
+ReportDefinition one_table() {
+  ReportDefinition s;
   s.rtype = "S1";
   s.db_count = 1;
   s.rdesc = "";
@@ -27,8 +27,8 @@ ReportState one_table() {
   return s;
 }
 
-ReportState relational_one() {
-  ReportState s;
+ReportDefinition relational_one() {
+  ReportDefinition s;
   s.rtype = "R1";
   s.db_count = 2;
   s.db_kount = 3;
@@ -68,8 +68,8 @@ ReportState relational_one() {
   return s;
 }
 
-ReportState relational_two() {
-  ReportState s;
+ReportDefinition relational_two() {
+  ReportDefinition s;
   s.rtype = "R2";
   s.db_count = 2;
   s.db_kount = 0;
@@ -126,7 +126,7 @@ std::string slots(const Slots& table) {
 
 }  // namespace
 
-std::string saved_members(const ReportState& s) {
+std::string saved_members(const ReportDefinition& s) {
   std::string out;
   auto line = [&out](const char* name, const std::string& value) {
     out += name;

@@ -38,11 +38,11 @@ bool shows(const platform::Screen& screen, std::string_view text) {
 class SaveDialogue : public ::testing::Test {
  protected:
   void SetUp() override {
-    state = testing::one_table();
-    state.plogo = "ACME REPORTS";
-    state.c_base = "GR+/B,W+/R";
-    state.c_back = "W/R";
-    state.c_logo = "W+/B";
+    def = testing::one_table();
+    config.frame.plogo = "ACME REPORTS";
+    config.frame.c_base = "GR+/B,W+/R";
+    config.frame.c_back = "W/R";
+    config.frame.c_logo = "W+/B";
   }
   void type(std::string_view text) {
     for (char c : text) d.backend().keys.push_back(static_cast<unsigned char>(c));
@@ -62,13 +62,16 @@ class SaveDialogue : public ::testing::Test {
   }
 
   DialogueRuntime d;
-  engine::ReportState state;
+  engine::ReportConfig config;
+  engine::ReportDefinition def;
+  engine::ReportControl control;
+  engine::ReportContext context{d.runtime(), d.toolkit(), config, def, control};
 };
 
 TEST_F(SaveDialogue, SavesUnderTheTypedNameInUpperCase) {
   type("sales");
   press({keys::enter});
-  EXPECT_EQ(writedef(d.runtime(), d.toolkit(), state), " ");
+  EXPECT_EQ(writedef(context), " ");
   EXPECT_EQ(files(), std::vector<std::string>{"SALES.RPC"});
   EXPECT_EQ(read_file(d.dir() / "SALES.RPC"), fixture_bytes());
 
@@ -89,7 +92,7 @@ TEST_F(SaveDialogue, NameWithAPointIsAskedAgainWithTheHintBlinking) {
   press({keys::enter});
   type("ok");
   press({keys::enter});
-  writedef(d.runtime(), d.toolkit(), state);
+  writedef(context);
   EXPECT_EQ(files(), std::vector<std::string>{"OK.RPC"});
   const platform::Screen& again = d.waited_on();
   EXPECT_EQ(again.cell(24, 18).attr, attr("N*/BG"));
@@ -102,7 +105,7 @@ TEST_F(SaveDialogue, NameWithASlashIsAskedAgain) {
   type("sub/x");
   press({keys::enter});
   press({keys::escape});
-  writedef(d.runtime(), d.toolkit(), state);
+  writedef(context);
   EXPECT_EQ(files(), std::vector<std::string>{"SUB"});
   EXPECT_TRUE(fs::is_empty(d.dir() / "SUB"));
 }
@@ -116,7 +119,7 @@ TEST_F(SaveDialogue, BlankNameOrEscapeCancelsTheSave) {
   };
   for (const auto& keys_pressed : endings) {
     press(keys_pressed);
-    EXPECT_EQ(writedef(d.runtime(), d.toolkit(), state), " ");
+    EXPECT_EQ(writedef(context), " ");
     EXPECT_TRUE(files().empty());
     EXPECT_TRUE(d.backend().keys.empty());
   }
@@ -126,7 +129,7 @@ TEST_F(SaveDialogue, ReplacesAnExistingFileOnlyAfterYes) {
   write_file(d.dir() / "sales.rpc", "old");
   type("SALES");
   press({keys::enter, keys::escape});
-  writedef(d.runtime(), d.toolkit(), state);
+  writedef(context);
   EXPECT_EQ(read_file(d.dir() / "sales.rpc"), "old");
   const platform::Screen& question = d.waited_on();
   EXPECT_EQ(text_at(question, 12, 23, 31), "  File Already Exits - Replace?");
@@ -134,15 +137,15 @@ TEST_F(SaveDialogue, ReplacesAnExistingFileOnlyAfterYes) {
 
   type("SALES");
   press({keys::enter, keys::enter});
-  writedef(d.runtime(), d.toolkit(), state);
+  writedef(context);
   EXPECT_EQ(files(), std::vector<std::string>{"sales.rpc"});
   EXPECT_EQ(read_file(d.dir() / "sales.rpc"), fixture_bytes());
 }
 
 TEST_F(SaveDialogue, StateTheFileCannotHoldIsNotSaved) {
-  state.fldesc_01[1] = "NAME, FIRST";
+  def.fldesc_01[1] = "NAME, FIRST";
   press({keys::enter});
-  writedef(d.runtime(), d.toolkit(), state);
+  writedef(context);
   EXPECT_TRUE(files().empty());
   const platform::Screen& message = d.waited_on();
   EXPECT_TRUE(shows(message, "The definition cannot be saved:"));
@@ -154,7 +157,7 @@ TEST_F(SaveDialogue, FileThatCannotBeWrittenIsReported) {
   fs::create_directory(d.dir() / "X.RPC");
   type("X");
   press({keys::enter, keys::enter});
-  writedef(d.runtime(), d.toolkit(), state);
+  writedef(context);
   EXPECT_TRUE(fs::is_directory(d.dir() / "X.RPC"));
   EXPECT_TRUE(shows(d.waited_on(), "The definition was not saved:"));
   EXPECT_TRUE(shows(d.waited_on(), "X.RPC"));
@@ -162,9 +165,9 @@ TEST_F(SaveDialogue, FileThatCannotBeWrittenIsReported) {
 
 TEST_F(SaveDialogue, LoadingShowsItsLineAndLoads) {
   write_file(d.dir() / "SALES.RPC", fixture_bytes());
-  engine::ReportState loaded;
-  ASSERT_TRUE(readdef(d.runtime(), d.toolkit(), loaded, "SALES.RPC").ok());
-  EXPECT_EQ(testing::saved_members(loaded), testing::saved_members(testing::one_table()));
+  def = engine::ReportDefinition{};
+  ASSERT_TRUE(readdef(context, "SALES.RPC").ok());
+  EXPECT_EQ(testing::saved_members(def), testing::saved_members(testing::one_table()));
   const platform::Screen& screen = d.screen();
   EXPECT_EQ(screen.row_text(12).substr(0, 57),
             std::string(22, ' ') + "L o a d i n g   D e f i n i t i o n");
@@ -176,13 +179,13 @@ TEST_F(SaveDialogue, MalformedFileIsShownAndLoadsNothing) {
   std::string bad = fixture_bytes();
   bad[0] = '7';
   write_file(d.dir() / "BAD.RPC", bad);
-  engine::ReportState before = testing::relational_two();
-  engine::ReportState s = before;
-  const DefinitionResult r = readdef(d.runtime(), d.toolkit(), s, "BAD.RPC");
+  const engine::ReportDefinition before = testing::relational_two();
+  def = before;
+  const DefinitionResult r = readdef(context, "BAD.RPC");
   EXPECT_EQ(r.message,
             "BAD.RPC: not a report definition: its first character, \"7\", is not \"1\", \"2\" or "
             "\"3\"");
-  EXPECT_EQ(testing::saved_members(s), testing::saved_members(before));
+  EXPECT_EQ(testing::saved_members(def), testing::saved_members(before));
   const platform::Screen& message = d.waited_on();
   EXPECT_TRUE(shows(message, "BAD.RPC: not a report definition: its first character, \"7\","));
   EXPECT_EQ(d.backend().reads.back(), std::make_pair(platform::KeyWait::timed, 7.0));

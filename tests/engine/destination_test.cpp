@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/relations.h"
-#include "engine/report_state.h"
+#include "engine/run_state.h"
 #include "platform/screen/keys.h"
 #include "support/test_support.h"
 #include "ui/dialogue_runtime.h"
@@ -28,11 +28,11 @@ class Destinations : public ::testing::Test {
     fs::create_directories(d.dir() / "config");
     ::setenv("XDG_CONFIG_HOME", (d.dir() / "config").c_str(), 1);
     ::unsetenv("KAVELD_LPT1");
-    state.plogo = "ACME REPORTS";
-    state.c_base = "GR+/B,W+/R";
-    state.c_back = "W/R";
-    state.c_logo = "W+/B";
-    state.thedevice = "LPT1";
+    config.frame.plogo = "ACME REPORTS";
+    config.frame.c_base = "GR+/B,W+/R";
+    config.frame.c_back = "W/R";
+    config.frame.c_logo = "W+/B";
+    state.control.thedevice = "LPT1";
   }
   void TearDown() override {
     ::unsetenv("XDG_CONFIG_HOME");
@@ -44,7 +44,10 @@ class Destinations : public ::testing::Test {
   platform::OutputRouter& output() { return d.runtime().output(); }
 
   DialogueRuntime d;
-  ReportState state;
+  ReportConfig config;
+  ReportDefinition def;
+  ReportControl control;
+  RunState state{config, def, control};
 };
 
 TEST_F(Destinations, EachChoiceSetsItsFlagsAndRouting) {
@@ -106,7 +109,7 @@ TEST_F(Destinations, DiskFileIsCreatedAnewAndTheConsoleShowsOnlyTheNotice) {
   EXPECT_NE(notice.row_text(9).find("** CONSOLE WILL BLANK WHILE CREATING REPORT.TXT **"),
             std::string::npos);
   EXPECT_NE(notice.row_text(10).find("ESCAPE WILL ABORT OUTPUT IN PROGRESS"), std::string::npos);
-  EXPECT_EQ(d.toolkit().settings().c_popcol, state.c_base);
+  EXPECT_EQ(d.toolkit().settings().c_popcol, config.frame.c_base);
   EXPECT_EQ(read_file(d.dir() / "REPORT.TXT"), "");
 
   output().qout("line one");
@@ -134,7 +137,7 @@ TEST_F(Destinations, DiskFileThatCannotBeCreatedEndsTheStepAsARestart) {
       told = told ||
              shown.row_text(row).find("The report file cannot be created:") != std::string::npos;
   EXPECT_TRUE(told);
-  EXPECT_EQ(d.toolkit().settings().c_popcol, state.c_base);
+  EXPECT_EQ(d.toolkit().settings().c_popcol, config.frame.c_base);
 }
 
 TEST_F(Destinations, BatchRoutesWithoutTheMenu) {
@@ -148,7 +151,7 @@ TEST_F(Destinations, BatchRoutesWithoutTheMenu) {
   ::setenv("KAVELD_LPT2", ("file:" + printed.string()).c_str(), 1);
   route_to_printer(d.runtime(), state, "LPT2");
   EXPECT_EQ(destination(state), Destination::printer);
-  EXPECT_EQ(state.thedevice, "LPT2");
+  EXPECT_EQ(state.control.thedevice, "LPT2");
   EXPECT_FALSE(output().console());
   output().qout("y");
   restore_output(d.runtime());
@@ -181,7 +184,7 @@ TEST_F(Destinations, PrinterNotReadyAbortsWithTheScreenCleared) {
   const Case cases[] = {{"PRN", {}}, {"LPT1", {keys::down, keys::enter}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.port);
-    state.thedevice = c.port;
+    state.control.thedevice = c.port;
     press(c.keys);
     d.screen().fill(0, 0, 24, 79, '.', 0x1E);
     EXPECT_FALSE(start_printer(d.runtime(), d.toolkit(), state));

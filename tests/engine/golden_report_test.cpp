@@ -37,12 +37,12 @@ void make_items(ReportRun& run) {
               logical(true), memo("Washers for every bolt")}});
 }
 
-void single_table(ReportState& s, const char* title1, const char* title2) {
-  s.rtype = "S1";
-  s.db_count = 1;
-  s.dbf01 = "ITEMS.DBF";
-  s.mtitle1 = title1;
-  s.mtitle2 = title2;
+void single_table(RunState& s, const char* title1, const char* title2) {
+  s.def.rtype = "S1";
+  s.def.db_count = 1;
+  s.def.dbf01 = "ITEMS.DBF";
+  s.def.mtitle1 = title1;
+  s.def.mtitle2 = title2;
   s.malt = true;
 }
 
@@ -50,7 +50,7 @@ TEST(GoldenReport, CharacterNumericDateAndLogicalColumns) {
   ReportRun run;
   make_items(run);
   single_table(run.state, "ITEM LIST", "ALL ITEMS");
-  ReportRun::columns(run.state.fldnam_01, run.state.fldesc_01,
+  ReportRun::columns(run.def.fldnam_01, run.def.fldesc_01,
                      {{"CODE", "CODE"},
                       {"NAME", "NAME"},
                       {"QTY", "QUANTITY"},
@@ -65,12 +65,12 @@ TEST(GoldenReport, CharacterNumericDateAndLogicalColumns) {
 void totals_report(ReportRun& run) {
   make_items(run);
   single_table(run.state, "", "");
-  run.state.lmargin = 2;
-  run.state.padding = 2;
+  run.def.lmargin = 2;
+  run.def.padding = 2;
   ReportRun::columns(
-      run.state.fldnam_01, run.state.fldesc_01,
+      run.def.fldnam_01, run.def.fldesc_01,
       {{"CODE", "CODE"}, {"QTY", "QTY"}, {"PRICE", "PRICE"}, {"PRICE * QTY", "VALUE"}});
-  ReportRun::totals(run.state.ftot_01, run.state.dbf01_num, {"QTY", "PRICE * QTY"});
+  ReportRun::totals(run.def.ftot_01, run.def.dbf01_num, {"QTY", "PRICE * QTY"});
 }
 
 TEST(GoldenReport, TotalledAndCalculatedColumnsWithTheReportTotal) {
@@ -92,8 +92,8 @@ TEST(GoldenReport, AQueryThatSelectsNothing) {
   ReportRun run;
   make_items(run);
   single_table(run.state, "ITEM LIST", "ALL ITEMS");
-  run.state.mquery = "QTY > 1000";
-  ReportRun::columns(run.state.fldnam_01, run.state.fldesc_01,
+  run.def.mquery = "QTY > 1000";
+  ReportRun::columns(run.def.fldnam_01, run.def.fldesc_01,
                      {{"CODE", "CODE"},
                       {"NAME", "NAME"},
                       {"QTY", "QUANTITY"},
@@ -113,24 +113,24 @@ void make_sales(ReportRun& run, const std::string& order) {
              {text("N"), text("AAA"), number(20), number(3)},
              {text("N"), text("BBB"), number(5.5), number(4)}},
             {{"REGION", "REGION"}, {"REGCITY", "REGION+CITY"}}, order);
-  ReportState& s = run.state;
-  s.rtype = "S1";
-  s.db_count = 1;
-  s.dbf01 = "SALES.DBF";
-  s.mtitle1 = "SALES";
-  s.mtitle2 = "BY REGION";
+  RunState& s = run.state;
+  s.def.rtype = "S1";
+  s.def.db_count = 1;
+  s.def.dbf01 = "SALES.DBF";
+  s.def.mtitle1 = "SALES";
+  s.def.mtitle2 = "BY REGION";
   s.malt = true;
-  s.ndx_01 = order.empty() ? " " : order;
-  s.no_ndx1 = order.empty();
-  ReportRun::columns(s.fldnam_01, s.fldesc_01,
+  s.def.ndx_01 = order.empty() ? " " : order;
+  s.def.no_ndx1 = order.empty();
+  ReportRun::columns(s.def.fldnam_01, s.def.fldesc_01,
                      {{"REGION", "RG"}, {"CITY", "CITY"}, {"AMOUNT", "AMOUNT"}, {"QTY", "Q"}});
-  ReportRun::totals(s.ftot_01, s.dbf01_num, {"AMOUNT"});
+  ReportRun::totals(s.def.ftot_01, s.def.dbf01_num, {"AMOUNT"});
 }
 
 TEST(GoldenReport, OneLevelSubtotalsOnAKeyWithoutPlus) {
   ReportRun run;
   make_sales(run, "REGION");
-  run.state.lbreak = true;
+  run.def.lbreak = true;
   EXPECT_EQ(run.run_to_file(), golden("subtotals_one.txt"));
   EXPECT_EQ(run.state.cmp_one, " ");
 }
@@ -138,7 +138,7 @@ TEST(GoldenReport, OneLevelSubtotalsOnAKeyWithoutPlus) {
 TEST(GoldenReport, TwoLevelSubtotalsOnAKeyOfTwoParts) {
   ReportRun run;
   make_sales(run, "REGCITY");
-  run.state.lbreak = true;
+  run.def.lbreak = true;
   EXPECT_EQ(run.run_to_file(), golden("subtotals_two.txt"));
   EXPECT_EQ(run.state.cmp_one, "REGION");
 }
@@ -146,9 +146,9 @@ TEST(GoldenReport, TwoLevelSubtotalsOnAKeyOfTwoParts) {
 TEST(GoldenReport, PageBreaksFollowTheHeaderLinesDirectlyInTheFile) {
   ReportRun run;
   make_sales(run, "");
-  run.state.paglen = 10;
-  run.state.ftot_01.assign(column_slots, std::nullopt);
-  run.state.dbf01_num = 0;
+  run.def.paglen = 10;
+  run.def.ftot_01.assign(column_slots, std::nullopt);
+  run.def.dbf01_num = 0;
   EXPECT_EQ(run.run_to_file(), golden("page_break.txt"));
   EXPECT_EQ(run.state.page, 3);
 }
@@ -157,9 +157,9 @@ TEST(GoldenReport, AMemoColumnContinuesUnderItsHeadingAcrossAPageBreak) {
   ReportRun run;
   make_items(run);
   single_table(run.state, "ITEM LIST", "ALL ITEMS");
-  run.state.memwide = 10;
-  run.state.paglen = 12;
-  ReportRun::columns(run.state.fldnam_01, run.state.fldesc_01,
+  run.def.memwide = 10;
+  run.def.paglen = 12;
+  ReportRun::columns(run.def.fldnam_01, run.def.fldesc_01,
                      {{"CODE", "CODE"}, {"NOTES", "NOTES"}, {"QTY", "QTY"}});
   EXPECT_EQ(run.run_to_file(), golden("memo_page_break.txt"));
   EXPECT_FALSE(run.state.memprt);
@@ -171,8 +171,8 @@ TEST(GoldenReport, CalculatedColumnsOfTextAndOfNumbers) {
   ReportRun run;
   make_items(run);
   single_table(run.state, "", "");
-  run.state.lmargin = 0;
-  ReportRun::columns(run.state.fldnam_01, run.state.fldesc_01,
+  run.def.lmargin = 0;
+  ReportRun::columns(run.def.fldnam_01, run.def.fldesc_01,
                      {{"CODE", "C"}, {"TRIM(NAME) + \"!\"", "SHOUT"}, {"PRICE * 2", "P"}});
   const std::string file = run.run_to_file();
   const std::string heading =
@@ -200,18 +200,18 @@ TEST(GoldenReport, RelationalOneWithTheSecondaryColumnsOnThePrimaryLine) {
              {text("003"), text("C01"), number(3)},
              {text("005"), text("E01"), number(5)}},
             {{"CUSTINV", "CUSTNO+INVNO"}}, "CUSTINV");
-  ReportState& s = run.state;
-  s.rtype = "R1";
-  s.db_count = 2;
-  s.db_kount = 3;
-  s.mtitle1 = "R1";
+  RunState& s = run.state;
+  s.def.rtype = "R1";
+  s.def.db_count = 2;
+  s.def.db_kount = 3;
+  s.def.mtitle1 = "R1";
   s.malt = true;
-  s.no_ndx1 = false;
-  s.no_ndx2 = false;
-  s.paglen = 11;
-  ReportRun::columns(s.fldnam_01, s.fldesc_01, {{"CUSTNO", "CNO"}, {"NAME", "NAME"}});
-  ReportRun::columns(s.fldnam_02, s.fldesc_02, {{"INVNO", "INV"}, {"QTY", "QTY"}});
-  ReportRun::totals(s.ftot_02, s.dbf02_num, {"QTY"});
+  s.def.no_ndx1 = false;
+  s.def.no_ndx2 = false;
+  s.def.paglen = 11;
+  ReportRun::columns(s.def.fldnam_01, s.def.fldesc_01, {{"CUSTNO", "CNO"}, {"NAME", "NAME"}});
+  ReportRun::columns(s.def.fldnam_02, s.def.fldesc_02, {{"INVNO", "INV"}, {"QTY", "QTY"}});
+  ReportRun::totals(s.def.ftot_02, s.def.dbf02_num, {"QTY"});
   EXPECT_EQ(run.run_to_file(), golden("relational_one.txt"));
   EXPECT_EQ(run.runtime().areas().selected(), 1);
 }

@@ -28,16 +28,16 @@ TEST(KeptCells, EveryDateShownAsDtocGivesIt) {
   for (std::size_t i = 0; i < days.size(); ++i)
     records.push_back({platform::Value::of_date(days[i]), logical(i % 3 == 0)});
   run.table(1, "DAYS.DBF", {{"SOLD", 'D', 8, 0}, {"OK", 'L', 1, 0}}, records);
-  run.state.rtype = "S1";
-  run.state.db_count = 1;
-  run.state.dbf01 = "DAYS.DBF";
+  run.def.rtype = "S1";
+  run.def.db_count = 1;
+  run.def.dbf01 = "DAYS.DBF";
   run.state.malt = true;
-  ReportRun::columns(run.state.fldnam_01, run.state.fldesc_01, {{"SOLD", "SOLD"}, {"OK", "OK?"}});
+  ReportRun::columns(run.def.fldnam_01, run.def.fldesc_01, {{"SOLD", "SOLD"}, {"OK", "OK?"}});
   const std::string report = run.run_to_file();
 
   const platform::Settings& settings = run.runtime().settings();
-  const std::string margin(static_cast<std::size_t>(run.state.lmargin), ' ');
-  const std::string padding(static_cast<std::size_t>(run.state.padding), ' ');
+  const std::string margin(static_cast<std::size_t>(run.def.lmargin), ' ');
+  const std::string padding(static_cast<std::size_t>(run.def.padding), ' ');
   std::size_t at = 0;
   for (std::size_t i = 0; i < days.size(); ++i) {
     const std::string line = "\r\n" + margin + platform::dtoc(days[i], settings) + padding +

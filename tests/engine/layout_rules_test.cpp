@@ -13,7 +13,7 @@
 #include "engine/memo_column.h"
 #include "engine/number_cell.h"
 #include "engine/page_layout.h"
-#include "engine/pitch_codes.h"
+#include "engine/printer_models.h"
 #include "engine/record_loop.h"
 #include "engine/run_screens.h"
 #include "engine/totals.h"
@@ -190,31 +190,34 @@ TEST(PitchCodes, ByTheStoredPrinterName) {
 }
 
 TEST(ColumnDescription, WidthsAlignmentAndTotals) {
-  ReportState s;
-  s.memwide = 20;
+  ReportConfig config;
+  ReportDefinition def;
+  ReportControl control;
+  RunState s{config, def, control};
+  s.def.memwide = 20;
   s.acumpad = 4;
-  s.padding = 2;
+  s.def.padding = 2;
   const std::vector<std::tuple<std::string, std::string, int, int>> fields = {{"NAME", "C", 10, 0},
                                                                               {"QTY", "N", 5, 0},
                                                                               {"OK", "L", 1, 0},
                                                                               {"NOTES", "M", 10, 0},
                                                                               {"PRICE", "N", 7, 2}};
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    s.db01name[i] = std::get<0>(fields[i]);
-    s.db01type[i] = std::get<1>(fields[i]);
-    s.db01wide[i] = std::get<2>(fields[i]);
-    s.db01decm[i] = std::get<3>(fields[i]);
+    s.def.db01name[i] = std::get<0>(fields[i]);
+    s.def.db01type[i] = std::get<1>(fields[i]);
+    s.def.db01wide[i] = std::get<2>(fields[i]);
+    s.def.db01decm[i] = std::get<3>(fields[i]);
   }
   const std::pair<const char*, const char*> cols[] = {
       {"name", "A LONG HEADING"}, {"QTY", "QTY"},  {"OK", "X"},
       {"NOTES", "NOTES"},         {"PRICE", "PR"}, {"PRICE * QTY", "VALUE"}};
   for (std::size_t i = 0; i < std::size(cols); ++i) {
-    s.fldnam_01[i] = cols[i].first;
-    s.fldesc_01[i] = cols[i].second;
+    s.def.fldnam_01[i] = cols[i].first;
+    s.def.fldesc_01[i] = cols[i].second;
   }
-  s.ftot_01[0] = "QTY";
-  s.ftot_01[1] = "PRICE * QTY";
-  s.ftot_01[2] = "NAME";  // not numeric: never totalled
+  s.def.ftot_01[0] = "QTY";
+  s.def.ftot_01[1] = "PRICE * QTY";
+  s.def.ftot_01[2] = "NAME";  // not numeric: never totalled
   const std::vector<Column> c = describe_columns(s, Side::primary);
   ASSERT_EQ(c.size(), 6u);
   EXPECT_EQ(c[0].name, "NAME");

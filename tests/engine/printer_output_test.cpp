@@ -30,13 +30,13 @@ class PrinterOutput : public ::testing::Test {
          {text("S"), text("AAA"), number(7), number(2)},
          {text("N"), text("AAA"), number(20), number(3)},
          {text("N"), text("BBB"), number(5.5), number(4)}});
-    ReportState& s = run.state;
-    s.rtype = "S1";
-    s.db_count = 1;
-    s.mtitle1 = "SALES";
-    s.mtitle2 = "BY REGION";
-    s.paglen = 10;
-    ReportRun::columns(s.fldnam_01, s.fldesc_01,
+    RunState& s = run.state;
+    s.def.rtype = "S1";
+    s.def.db_count = 1;
+    s.def.mtitle1 = "SALES";
+    s.def.mtitle2 = "BY REGION";
+    s.def.paglen = 10;
+    ReportRun::columns(s.def.fldnam_01, s.def.fldesc_01,
                        {{"REGION", "RG"}, {"CITY", "CITY"}, {"AMOUNT", "AMOUNT"}, {"QTY", "Q"}});
   }
   void TearDown() override {
@@ -45,7 +45,7 @@ class PrinterOutput : public ::testing::Test {
   }
   std::string print() {
     route_to_printer(run.runtime(), run.state, "LPT1");
-    get_finfo(run.runtime(), run.state);
+    get_finfo(run.runtime(), run.def);
     run_report(run.runtime(), run.toolkit(), run.state);
     restore_output(run.runtime());
     return kaveld::testing::read_file(run.dir() / "printed.prn");
@@ -62,18 +62,18 @@ class PrinterOutput : public ::testing::Test {
 };
 
 TEST_F(PrinterOutput, LaserPitchCodesCompressedAndFormFeeds) {
-  run.state.prtname = "HP LaserJet Series IIP";
-  run.state.compress = true;
+  run.control.prtname = "HP LaserJet Series IIP";
+  run.def.compress = true;
   EXPECT_EQ(print(), "\r\n\x1b(s10H\r\n\x1b(s17H" + paged(golden("page_break.txt")));
 }
 
 TEST_F(PrinterOutput, EpsonNormalPitchOnly) {
-  run.state.prtname = "IBM/Epson & Emulators";
+  run.control.prtname = "IBM/Epson & Emulators";
   EXPECT_EQ(print(), "\r\n\x12" + paged(golden("page_break.txt")));
 }
 
 TEST_F(PrinterOutput, UnknownPrinterGetsNoCodesOnItsPitchLine) {
-  run.state.prtname = "Daisywheel";
+  run.control.prtname = "Daisywheel";
   EXPECT_EQ(print(), "\r\n" + paged(golden("page_break.txt")));
 }
 
@@ -82,14 +82,14 @@ TEST(PrinterEscape, EscapeWhilePrintingStillEndsWithTotalsEndLineAndFormFeed) {
   ::setenv("XDG_CONFIG_HOME", run.dir().c_str(), 1);
   ::setenv("KAVELD_LPT1", ("file:" + (run.dir() / "printed.prn").string()).c_str(), 1);
   run.table(1, "T.DBF", {{"QTY", 'N', 3, 0}}, {{number(1)}, {number(2)}, {number(4)}});
-  ReportState& s = run.state;
-  s.rtype = "S1";
-  s.db_count = 1;
-  s.prtname = "Generic";
-  ReportRun::columns(s.fldnam_01, s.fldesc_01, {{"QTY", "QTY"}});
-  ReportRun::totals(s.ftot_01, s.dbf01_num, {"QTY"});
+  RunState& s = run.state;
+  s.def.rtype = "S1";
+  s.def.db_count = 1;
+  s.control.prtname = "Generic";
+  ReportRun::columns(s.def.fldnam_01, s.def.fldesc_01, {{"QTY", "QTY"}});
+  ReportRun::totals(s.def.ftot_01, s.def.dbf01_num, {"QTY"});
   route_to_printer(run.runtime(), s, "LPT1");
-  get_finfo(run.runtime(), s);
+  get_finfo(run.runtime(), s.def);
   run_report(run.runtime(), run.toolkit(), s);
   restore_output(run.runtime());
   ::unsetenv("KAVELD_LPT1");
@@ -128,7 +128,7 @@ TEST_F(PrinterOutput, TheProgressScreenShowsTheThermometerFilledToTheTop) {
 }
 
 TEST_F(PrinterOutput, AQueryOfHalfTheTableStopsTheBarAtTheMiddle) {
-  run.state.mquery = "REGION = \"N\" .AND. CITY = \"AAA\"";
+  run.def.mquery = "REGION = \"N\" .AND. CITY = \"AAA\"";
   print();
   const platform::Screen& screen = run.runtime().screen();
   EXPECT_EQ(screen.cell(12, 40).ch, 219);

@@ -8,11 +8,13 @@
 
 #include "engine/columns.h"
 #include "engine/relations.h"
-#include "engine/report_state.h"
 #include "engine/run.h"
+#include "engine/run_state.h"
 #include "engine/totals.h"
 #include "platform/base/date.h"
+#include "platform/base/file_error.h"
 #include "platform/expr/functions.h"
+#include "platform/index/tag_builder.h"
 #include "platform/screen/keys.h"
 #include "support/test_support.h"
 #include "ui/dialogue_runtime.h"
@@ -37,7 +39,7 @@ std::string blanks(int n) {
 class Relations : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::set_today_hook([] { return platform::julian_day(2003, 1, 2); });
+    d.runtime().expr().today = [] { return platform::julian_day(2003, 1, 2); };
     make_table(d.runtime(), "CUST.DBF", {{"CUSTNO", 'C', 3}, {"NAME", 'C', 8}},
                {{text("003"), text("Cid")}, {text("001"), text("Ann")}, {text("002"), text("Bob")}},
                {{"CUSTNO", "CUSTNO"}});
@@ -47,32 +49,30 @@ class Relations : public ::testing::Test {
                 {text("003"), text("C01"), number(3, 3)}},
                {{"CUSTINV", "CUSTNO+INVNO"}});
     d.runtime().areas().close_all();
-    s.plogo = "TITLE";
-    s.c_base = "GR+/B,W+/R";
-    s.c_back = "W/R";
-    s.mtitle1 = "T1";
-    s.mtitle2 = " ";
-    s.rwidth = 40;
-    s.lmargin = 2;
-    s.dbf01 = "CUST.DBF";
-    s.ndx_01 = "CUSTNO";
-    s.dbf02 = "INV.DBF";
-    s.ndx_02 = "CUSTINV";
-    s.db_count = 2;
-    engine::fill_slots(s.fldnam_01, {"CUSTNO", "NAME"});
-    engine::fill_slots(s.fldesc_01, {"CUSTNO", "NAME"});
-    engine::fill_slots(s.ftot_01, {});
-    engine::fill_slots(s.fldnam_02, {"INVNO", "QTY"});
-    engine::fill_slots(s.fldesc_02, {"INV", "QTY"});
-    engine::fill_slots(s.ftot_02, {"QTY"});
-    s.dbf02_num = 1;
+    config.frame.plogo = "TITLE";
+    config.frame.c_base = "GR+/B,W+/R";
+    config.frame.c_back = "W/R";
+    s.def.mtitle1 = "T1";
+    s.def.mtitle2 = " ";
+    s.def.rwidth = 40;
+    s.def.lmargin = 2;
+    s.def.dbf01 = "CUST.DBF";
+    s.def.ndx_01 = "CUSTNO";
+    s.def.dbf02 = "INV.DBF";
+    s.def.ndx_02 = "CUSTINV";
+    s.def.db_count = 2;
+    engine::fill_slots(s.def.fldnam_01, {"CUSTNO", "NAME"});
+    engine::fill_slots(s.def.fldesc_01, {"CUSTNO", "NAME"});
+    engine::fill_slots(s.def.ftot_01, {});
+    engine::fill_slots(s.def.fldnam_02, {"INVNO", "QTY"});
+    engine::fill_slots(s.def.fldesc_02, {"INV", "QTY"});
+    engine::fill_slots(s.def.ftot_02, {"QTY"});
+    s.def.dbf02_num = 1;
   }
-  void TearDown() override { platform::set_today_hook({}); }
-
   void open() {
-    const TableOpen opened = open_report_tables(d.runtime(), s);
+    const TableOpen opened = open_report_tables(d.runtime(), s.def);
     ASSERT_TRUE(opened) << opened.message;
-    get_finfo(d.runtime(), s);
+    get_finfo(d.runtime(), s.def);
   }
   // The report run to "REPORT.TXT"; its bytes.
   std::string report() {
@@ -84,7 +84,10 @@ class Relations : public ::testing::Test {
   }
 
   DialogueRuntime d;
-  ReportState s;
+  ReportConfig config;
+  ReportDefinition def;
+  ReportControl control;
+  RunState s{config, def, control};
 };
 
 TEST(KeyMatches, EqualOrForTextsBeginningWithThePrimaryKey) {
@@ -115,9 +118,9 @@ TEST(KeyMatches, EqualOrForTextsBeginningWithThePrimaryKey) {
 }
 
 TEST_F(Relations, OneToOneLookupAppendsTheFirstMatchOnly) {
-  s.rtype = "R1";
-  s.db_kount = 3;
-  s.ndx_02 = "CUSTINV";
+  s.def.rtype = "R1";
+  s.def.db_kount = 3;
+  s.def.ndx_02 = "CUSTINV";
   open();
   route_to_file(d.runtime(), s);
   init_accum(s);
@@ -155,7 +158,7 @@ std::string first_header(const std::string& headings) {
 }
 
 TEST_F(Relations, RelationalTwoGroupsWithSubtotalsAndACustomerWithoutInvoices) {
-  s.rtype = "R2";
+  s.def.rtype = "R2";
   const std::string primary_headings = "CUSTNO NAME     ";
   const std::string secondary_headings = "INV     QTY ";
   const std::string m = "  ", m3 = "     ";
@@ -179,18 +182,20 @@ TEST_F(Relations, RelationalTwoGroupsWithSubtotalsAndACustomerWithoutInvoices) {
 }
 
 TEST_F(Relations, RelationalTwoWithoutTotalsOrGroups) {
-  s.rtype = "R2";
-  engine::fill_slots(s.ftot_02, {});
-  s.dbf02_num = 0;
-  s.mquery = "CUSTNO = '002'";  // Bob, who has no invoices
+  s.def.rtype = "R2";
+  engine::fill_slots(s.def.ftot_02, {});
+  s.def.dbf02_num = 0;
+  s.def.mquery = "CUSTNO = '002'";  // Bob, who has no invoices
   EXPECT_EQ(report(), first_header("CUSTNO NAME     ") + "002    Bob      " + "\r\n" + "\r\n" +
                           "\r\n" + blanks(9) + "**  END OF REPORT  **" + "\r\n");
 }
 
 TEST_F(Relations, EscapeWhileAGroupIsListedStillWritesItsSubtotal) {
-  s.rtype = "R2";
-  s.mquery = "CUSTNO = '003'";  // Cid, with C01 and C02
-  // The group's first poll finds no key, its second takes Escape.
+  s.def.rtype = "R2";
+  s.def.mquery = "CUSTNO = '003'";  // Cid, with C01 and C02
+  // The poll before Cid's line and the group's first poll find no key, the group's second
+  // takes Escape.
+  d.runtime().keyboard().push(0);
   d.runtime().keyboard().push(0);
   d.runtime().keyboard().push(platform::keys::escape);
   const std::string m = "  ", m3 = "     ";
@@ -202,11 +207,38 @@ TEST_F(Relations, EscapeWhileAGroupIsListedStillWritesItsSubtotal) {
                           "**  END OF REPORT  **" + "\r\n");
 }
 
-TEST_F(Relations, EscapeBeforeTheRunWritesOnlyTheHeaderAndTheEndLine) {
-  s.rtype = "R2";
-  d.runtime().keyboard().set_lastkey(platform::keys::escape);
-  EXPECT_EQ(report(), first_header("CUSTNO NAME     ") + "\r\n" + "\r\n" + blanks(9) +
-                          "**  END OF REPORT  **" + "\r\n");
+// A fault while a secondary record's key is read for the comparison, made with exact
+// comparison off, stops the run with the setting back on.
+TEST_F(Relations, AFaultWhileASecondaryKeyIsComparedLeavesExactComparisonOn) {
+  platform::Runtime& rt = d.runtime();
+  ASSERT_TRUE(rt.areas().use("INV.DBF", false, "", 0, false));
+  // The key asks the tag test, which the fault below stands in for a damaged file.
+  ASSERT_TRUE(platform::dbcreatein(rt.expr(), 1, "CUSTFLT",
+                                   "IIF(IS_IT_TAG(RECNO()), CUSTNO, CUSTNO) + INVNO")
+                  .ok());
+  rt.areas().close_all();
+  s.def.rtype = "R2";
+  s.def.ndx_02 = "CUSTFLT";
+  open();
+  route_to_file(rt, s);
+  rt.expr().is_it_tag = [](std::uint32_t) -> bool {
+    throw platform::FileError("INV.DBF", "record 2 is cut short");
+  };
+  EXPECT_THROW(run_report(rt, d.toolkit(), s), platform::FileError);
+  restore_output(rt);
+  EXPECT_TRUE(rt.settings().exact);
+}
+
+TEST_F(Relations, EscapeBetweenPrimaryRecordsEndsTheWalkBeforeTheNextLine) {
+  s.def.rtype = "R2";
+  engine::fill_slots(s.def.ftot_02, {});
+  s.def.dbf02_num = 0;
+  s.def.mquery = "CUSTNO <> '001'";  // Bob, who has no invoices, then Cid
+  // Bob's poll finds no key; the poll before Cid's line takes Escape.
+  d.runtime().keyboard().push(0);
+  d.runtime().keyboard().push(platform::keys::escape);
+  EXPECT_EQ(report(), first_header("CUSTNO NAME     ") + "002    Bob      " + "\r\n" + "\r\n" +
+                          "\r\n" + blanks(9) + "**  END OF REPORT  **" + "\r\n");
 }
 
 }  // namespace

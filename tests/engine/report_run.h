@@ -1,7 +1,8 @@
 // A report run for the engine tests: a scratch folder as the current directory, a headless
 // runtime whose keys come from a key script (`!` keys reach the run's polls), the toolkit,
-// a report state filled by the test, today fixed at 03/15/26, and small tables made with
-// the table layer and tagged with the index layer.
+// a configuration, definition and control flags filled by the test with a run's working
+// values over them, today fixed at 03/15/26 on the headless clock, and small tables made
+// with the table layer and tagged with the index layer.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,10 +14,9 @@
 #include <vector>
 
 #include "engine/relations.h"
-#include "engine/report_state.h"
 #include "engine/run.h"
+#include "engine/run_state.h"
 #include "platform/base/date.h"
-#include "platform/expr/functions.h"
 #include "platform/index/area_index.h"
 #include "platform/index/tag_builder.h"
 #include "platform/runtime/runtime.h"
@@ -55,22 +55,24 @@ class ReportRun {
   explicit ReportRun(std::string_view script = "")
       : backend_(new platform::HeadlessBackend(script)),
         runtime_(std::unique_ptr<platform::Backend>(backend_)) {
-    platform::set_today_hook([] { return platform::julian_day(2026, 3, 15); });
+    backend_->set_today(platform::julian_day(2026, 3, 15));
     // A failed evaluation stops the test rather than the program.
     runtime_.error_handler().install(
         [](const platform::EvalError& e) { throw std::runtime_error(e.what()); });
     toolkit_.initsup();
   }
-  ~ReportRun() {
-    runtime_.areas().close_all();
-    platform::set_today_hook({});
-  }
+  ~ReportRun() { runtime_.areas().close_all(); }
 
   platform::Runtime& runtime() { return runtime_; }
   ui::Toolkit& toolkit() { return toolkit_; }
   platform::HeadlessBackend& backend() { return *backend_; }
   const std::filesystem::path& dir() const { return dir_.path(); }
-  ReportState state;
+  ReportConfig config;
+  ReportDefinition def;
+  ReportControl control;
+  RunState state{config, def, control};
+  // What a dialogue of this run is handed.
+  ReportContext& context() { return context_; }
 
   // Creates `name` in work area `area` with the fields, records and (tag, key) tags, and
   // makes `order` (a tag name, or "" for natural order) the controlling order.
@@ -113,7 +115,7 @@ class ReportRun {
   // returns the file's bytes.
   std::string run_to_file() {
     route_to_file(runtime_, state);
-    get_finfo(runtime_, state);
+    get_finfo(runtime_, def);
     run_report(runtime_, toolkit_, state);
     restore_output(runtime_);
     return kaveld::testing::read_file(dir() / "REPORT.TXT");
@@ -124,6 +126,7 @@ class ReportRun {
   platform::HeadlessBackend* backend_;
   platform::Runtime runtime_;
   ui::Toolkit toolkit_{runtime_.console()};
+  ReportContext context_{runtime_, toolkit_, config, def, control};
 };
 
 }  // namespace kaveld::engine::testing

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/relations.h"
-#include "engine/report_state.h"
+#include "engine/run_state.h"
 #include "platform/index/area_index.h"
 #include "ui/dialogue_runtime.h"
 #include "ui/dialogue_tables.h"
@@ -27,24 +27,27 @@ class ReportTables : public ::testing::Test {
                {{text("002"), text("B01"), number(5)}, {text("001"), text("A01"), number(7)}},
                {{"CUSTINV", "CUSTNO+INVNO"}});
     d.runtime().areas().close_all();
-    state.dbf01 = "CUST.DBF";
-    state.ndx_01 = "CUSTNO    ";
-    state.dbf02 = "INV.DBF";
-    state.ndx_02 = "CUSTINV";
-    state.db_count = 2;
+    state.def.dbf01 = "CUST.DBF";
+    state.def.ndx_01 = "CUSTNO    ";
+    state.def.dbf02 = "INV.DBF";
+    state.def.ndx_02 = "CUSTINV";
+    state.def.db_count = 2;
   }
   platform::WorkArea& area(int n) { return d.runtime().areas().area(n); }
 
   DialogueRuntime d;
-  ReportState state;
+  ReportConfig config;
+  ReportDefinition def;
+  ReportControl control;
+  RunState state{config, def, control};
 };
 
 TEST_F(ReportTables, BothTablesOpenSharedReadOnlyOnTheirTags) {
-  const TableOpen opened = open_report_tables(d.runtime(), state);
+  const TableOpen opened = open_report_tables(d.runtime(), state.def);
   ASSERT_TRUE(opened) << opened.message;
   EXPECT_EQ(d.runtime().areas().selected(), 1);
-  EXPECT_FALSE(state.no_ndx1);
-  EXPECT_FALSE(state.no_ndx2);
+  EXPECT_FALSE(state.def.no_ndx1);
+  EXPECT_FALSE(state.def.no_ndx2);
   for (int n : {1, 2}) {
     EXPECT_TRUE(area(n).table->shared());
     EXPECT_TRUE(area(n).table->read_only());
@@ -54,10 +57,10 @@ TEST_F(ReportTables, BothTablesOpenSharedReadOnlyOnTheirTags) {
 }
 
 TEST_F(ReportTables, BlankTagsReadInNaturalOrderAndOneTableOpensOnlyThePrimary) {
-  state.ndx_01 = " ";
-  state.db_count = 1;
-  ASSERT_TRUE(open_report_tables(d.runtime(), state));
-  EXPECT_TRUE(state.no_ndx1);
+  state.def.ndx_01 = " ";
+  state.def.db_count = 1;
+  ASSERT_TRUE(open_report_tables(d.runtime(), state.def));
+  EXPECT_TRUE(state.def.no_ndx1);
   EXPECT_EQ(area(1).recno, 1u);
   EXPECT_EQ(area(1).order(), nullptr);
   EXPECT_FALSE(area(2).used());
@@ -80,11 +83,11 @@ TEST_F(ReportTables, FailuresNameTheTableAndCloseEverything) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    state.dbf01 = c.dbf01;
-    state.ndx_01 = c.ndx_01;
-    state.dbf02 = c.dbf02;
-    state.ndx_02 = c.ndx_02;
-    const TableOpen opened = open_report_tables(d.runtime(), state);
+    state.def.dbf01 = c.dbf01;
+    state.def.ndx_01 = c.ndx_01;
+    state.def.dbf02 = c.dbf02;
+    state.def.ndx_02 = c.ndx_02;
+    const TableOpen opened = open_report_tables(d.runtime(), state.def);
     EXPECT_FALSE(opened);
     EXPECT_EQ(opened.file, c.file);
     EXPECT_NE(opened.message.find(c.problem), std::string::npos) << opened.message;

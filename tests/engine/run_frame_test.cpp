@@ -39,25 +39,25 @@ void items_report(ReportRun& run) {
              {text("B2"), number(200)},
              {text("C3"), number(300)},
              {text("D4"), number(400)}});
-  ReportState& s = run.state;
-  s.plogo = "ACME REPORTS";
-  s.c_base = "GR+/B";
-  s.c_back = "W/R";
-  s.c_logo = "W+/B";
-  s.rtype = "S1";
-  s.db_count = 1;
-  s.oldef = true;
-  s.thedevice = "LPT1";
-  s.mtitle1 = "ITEMS";
-  ReportRun::columns(s.fldnam_01, s.fldesc_01, {{"CODE", "CODE"}, {"QTY", "QTY"}});
-  get_finfo(run.runtime(), s);
+  RunState& s = run.state;
+  run.config.frame.plogo = "ACME REPORTS";
+  run.config.frame.c_base = "GR+/B";
+  run.config.frame.c_back = "W/R";
+  run.config.frame.c_logo = "W+/B";
+  s.def.rtype = "S1";
+  s.def.db_count = 1;
+  s.control.oldef = true;
+  s.control.thedevice = "LPT1";
+  s.def.mtitle1 = "ITEMS";
+  ReportRun::columns(s.def.fldnam_01, s.def.fldesc_01, {{"CODE", "CODE"}, {"QTY", "QTY"}});
+  get_finfo(run.runtime(), s.def);
 }
 
 TEST(ReportReady, OtherKeysAreIgnoredAndEnterGoesOn) {
   ReportRun run("\"x\"{F3}{ENTER}");
   items_report(run);
   stop_go(run.runtime(), run.state);
-  EXPECT_FALSE(run.state.redo);
+  EXPECT_FALSE(run.control.redo);
   EXPECT_FALSE(run.state.noprt);
   EXPECT_TRUE(run.backend().finished());  // "x" was ignored, Enter went on
   EXPECT_EQ(run.runtime().screen().row_text(12), std::string(80, ' '));
@@ -67,7 +67,7 @@ TEST(ReportReady, EscapeAsksForARestart) {
   ReportRun run("{ESC}");
   items_report(run);
   stop_go(run.runtime(), run.state);
-  EXPECT_TRUE(run.state.redo);
+  EXPECT_TRUE(run.control.redo);
   EXPECT_TRUE(run.state.noprt);
   EXPECT_TRUE(run.runtime().screen().cursor_visible());
 }
@@ -77,10 +77,13 @@ TEST(ReportReady, DrawnBeforeTheKey) {
   // No key: the wait ends the script, dumping the screen it stands on.
   auto* backend = new platform::HeadlessBackend("", dump);
   platform::Runtime runtime{std::unique_ptr<platform::Backend>(backend)};
-  ReportState state;
-  state.plogo = "ACME REPORTS";
-  state.c_base = "GR+/B";
-  state.c_logo = "W+/B";
+  ReportConfig config;
+  ReportDefinition def;
+  ReportControl control;
+  RunState state{config, def, control};
+  config.frame.plogo = "ACME REPORTS";
+  config.frame.c_base = "GR+/B";
+  config.frame.c_logo = "W+/B";
   EXPECT_THROW(stop_go(runtime, state), platform::ScriptEnded);
   std::istringstream lines(dump.str());
   std::string line;
@@ -98,17 +101,16 @@ TEST(ReportReady, DrawnBeforeTheKey) {
 TEST(RunFrame, EscapeOnReportReadyAsksForARestartAndWritesNothing) {
   ReportRun run("{ESC}");
   items_report(run);
-  prnt_rpt(run.runtime(), run.toolkit(), run.state);
-  EXPECT_TRUE(run.state.redo);
+  prnt_rpt(run.context());
+  EXPECT_TRUE(run.control.redo);
   EXPECT_FALSE(std::filesystem::exists(run.dir() / "REPORT.TXT"));
 }
 
 TEST(RunFrame, ExitAndRestartTurnsIntoARestartRequest) {
   ReportRun run("{ENTER}{DOWN 3}{ENTER}");
   items_report(run);
-  prnt_rpt(run.runtime(), run.toolkit(), run.state);
-  EXPECT_TRUE(run.state.redo);
-  EXPECT_FALSE(run.state.noprt);
+  prnt_rpt(run.context());
+  EXPECT_TRUE(run.control.redo);
   EXPECT_FALSE(std::filesystem::exists(run.dir() / "REPORT.TXT"));
   EXPECT_TRUE(run.runtime().output().console());
 }
@@ -117,9 +119,9 @@ TEST(RunFrame, DiskFileEndsInTheViewerAndAClearedScreen) {
   // Ready, Disk File, the console message times out, the viewer is left with Escape.
   ReportRun run("{ENTER}{DOWN 2}{ENTER}{TIMEOUT}{ESC}");
   items_report(run);
-  prnt_rpt(run.runtime(), run.toolkit(), run.state);
+  prnt_rpt(run.context());
   EXPECT_TRUE(run.backend().finished());  // the viewer took the Escape
-  EXPECT_FALSE(run.state.redo);
+  EXPECT_FALSE(run.control.redo);
   const std::string file = kaveld::testing::read_file(run.dir() / "REPORT.TXT");
   EXPECT_EQ(count_of(file, "**  END OF REPORT  **"), 1);
   EXPECT_EQ(file.find('\f'), std::string::npos);
@@ -144,9 +146,9 @@ TEST(RunFrame, TheSaveOfferIsMadeForANewDesignOnly) {
     SCOPED_TRACE(c.script);
     ReportRun run(c.script);
     items_report(run);
-    run.state.oldef = c.oldef;
+    run.control.oldef = c.oldef;
     int saves = 0;
-    prnt_rpt(run.runtime(), run.toolkit(), run.state, [&] { ++saves; });
+    prnt_rpt(run.context(), [&] { ++saves; });
     EXPECT_EQ(saves, c.saves);
     EXPECT_TRUE(run.backend().finished());
   }
@@ -158,9 +160,9 @@ TEST(RunFrame, ScreenOutputPausesWithTheSpaceBarOneRecordAtATime) {
   // on to the end; the last key answers "Press any key to continue...".
   ReportRun run("{ENTER}{DOWN}{ENTER}{TIMEOUT}{!SPACE}{SPACE}\"x\"{DUMP}\"z\"");
   items_report(run);
-  prnt_rpt(run.runtime(), run.toolkit(), run.state);
+  prnt_rpt(run.context());
   EXPECT_TRUE(run.backend().finished());
-  EXPECT_FALSE(run.state.redo);
+  EXPECT_FALSE(run.control.redo);
 }
 
 TEST(RunFrame, APrinterThatFailsIsReportedAndTheOutputsComeBack) {
@@ -169,7 +171,7 @@ TEST(RunFrame, APrinterThatFailsIsReportedAndTheOutputsComeBack) {
   ::setenv("KAVELD_LPT1", "command:cat >/dev/null; exit 3", 1);
   items_report(run);
   // The message waits for a key; the script has none left, so the test sees the screen.
-  EXPECT_THROW(prnt_rpt(run.runtime(), run.toolkit(), run.state), platform::ScriptEnded);
+  EXPECT_THROW(prnt_rpt(run.context()), platform::ScriptEnded);
   ::unsetenv("KAVELD_LPT1");
   ::unsetenv("XDG_CONFIG_HOME");
   const std::string seen = screen_text(run.runtime().screen());

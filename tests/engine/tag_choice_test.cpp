@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/relations.h"
-#include "engine/report_state.h"
+#include "engine/report_context.h"
 #include "platform/screen/keys.h"
 #include "ui/dialogue_runtime.h"
 #include "ui/dialogue_tables.h"
@@ -26,8 +26,8 @@ constexpr const char* long_key =
 class TagChoice : public ::testing::Test {
  protected:
   void SetUp() override {
-    state.c_base = "GR+/B,W+/R";
-    state.c_back = "W/R";
+    config.frame.c_base = "GR+/B,W+/R";
+    config.frame.c_back = "W/R";
   }
   void five_tags() {
     make_table(d.runtime(), "PEOPLE.DBF", {{"NAME", 'C', 20}, {"CITY", 'C', 15}},
@@ -40,11 +40,14 @@ class TagChoice : public ::testing::Test {
   }
   std::string choose(std::vector<int> codes) {
     for (int code : codes) d.backend().keys.push_back(code);
-    return selectag(d.runtime(), d.toolkit(), state);
+    return selectag(context);
   }
 
   DialogueRuntime d;
-  ReportState state;
+  ReportConfig config;
+  ReportDefinition def;
+  ReportControl control;
+  ReportContext context{d.runtime(), d.toolkit(), config, def, control};
 };
 
 TEST_F(TagChoice, PagingStopsAtBothEndsAndTheLastTagShownIsReturned) {
@@ -64,9 +67,9 @@ TEST_F(TagChoice, PagingStopsAtBothEndsAndTheLastTagShownIsReturned) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    state.redo = false;
+    control.redo = false;
     EXPECT_EQ(choose(c.keys), c.name);
-    EXPECT_EQ(state.redo, c.redo);
+    EXPECT_EQ(control.redo, c.redo);
     EXPECT_EQ(d.runtime().keyboard().lastkey(), c.keys.back());
     EXPECT_TRUE(d.screen().cursor_visible());
     EXPECT_EQ(d.screen().row_text(12), std::string(80, ' '));

@@ -150,10 +150,10 @@ TEST(TagTest, IsItTagAnswersFromTheListInScope) {
   inner.tag(2);
   EXPECT_EQ(marks(), "FFF");
   {
-    const ScopedTagTest outer_scope(outer);
+    const ScopedTagTest outer_scope(d.runtime().expr(), outer);
     EXPECT_EQ(marks(), "FFT");
     {
-      const ScopedTagTest inner_scope(inner);
+      const ScopedTagTest inner_scope(d.runtime().expr(), inner);
       EXPECT_EQ(marks(), "TTF");
     }
     EXPECT_EQ(marks(), "FFT");

@@ -1,9 +1,13 @@
 #include "platform/base/date.h"
 
+#include <ctime>
+
 namespace kaveld::platform {
 
 namespace {
-bool leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool leap(int y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 }  // namespace
 
 bool valid_date(int year, int month, int day) {
@@ -41,6 +45,13 @@ CivilDate civil_date(std::int32_t jdn) {
 int day_of_week(std::int32_t jdn) {
   if (jdn <= 0) return 0;
   return static_cast<int>((jdn + 1) % 7) + 1;
+}
+
+std::int32_t local_today() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (localtime_r(&now, &local) == nullptr) return 0;
+  return julian_day(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
 }  // namespace kaveld::platform

@@ -19,5 +19,7 @@ CivilDate civil_date(std::int32_t jdn);
 bool valid_date(int year, int month, int day);
 // 1 = Sunday .. 7 = Saturday; 0 for the empty date.
 int day_of_week(std::int32_t jdn);
+// Today's day number by the system clock, in local time; 0 when the clock cannot be read.
+std::int32_t local_today();
 
 }  // namespace kaveld::platform

@@ -16,6 +16,8 @@
 // handler (error_handler.h), which ends the program.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -43,6 +45,13 @@ struct ExprContext {
   // How deeply TYPE() calls are nested inside one another right now (TYPE of a variable
   // whose text calls TYPE of itself must end).
   int type_nesting = 0;
+  // DATE(): today's day number. The runtime asks its backend's clock (so a headless run
+  // has the date of its virtual clock); when empty, the system clock's local date.
+  std::function<std::int32_t()> today = {};
+  // IS_IT_TAG(recno): whether the record is in the label workbench's tag list. The
+  // workbench installs its test while it runs (ui/tag_list.h); when empty, no record is
+  // tagged.
+  std::function<bool(std::uint32_t recno)> is_it_tag = {};
 };
 
 // An evaluation that failed (type mismatch, bad argument): what failed and why.

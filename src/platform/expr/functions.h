@@ -56,16 +56,4 @@ const FunctionInfo* find_function(std::string_view name);
 // STR's width) or by replacing (STRTRAN, STUFF beyond their argument's own length).
 constexpr std::size_t max_text_length = 65535;
 
-// IS_IT_TAG(recno): whether the record is in the label workbench's tag list. The workbench
-// installs the test while it runs and removes it (an empty function) after; without one
-// no record is tagged. Returns the test installed before, so that a nested user can put
-// it back.
-using TagPredicate = std::function<bool(std::uint32_t recno)>;
-TagPredicate set_is_it_tag_hook(TagPredicate hook);
-
-// DATE(): today's Julian day number. The default reads the system clock (local time);
-// tests install a fixed day. An empty function puts the default back.
-using TodayHook = std::function<std::int32_t()>;
-void set_today_hook(TodayHook hook);
-
 }  // namespace kaveld::platform

@@ -1,7 +1,5 @@
 // Date functions: the date as text and back, today, and the parts of a date. The empty
 // date gives 0 for its parts and "" for its names.
-#include <ctime>
-
 #include "platform/base/date.h"
 #include "platform/expr/function_support.h"
 #include "platform/expr/value_text.h"
@@ -9,18 +7,6 @@
 namespace kaveld::platform {
 
 namespace {
-
-std::int32_t system_today() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  if (localtime_r(&now, &local) == nullptr) return 0;
-  return julian_day(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-}
-
-TodayHook& today_hook() {
-  static TodayHook hook;
-  return hook;
-}
 
 void fn_dtoc(CallContext& call, const Value* args, int, Value& out) {
   set_text(out, dtoc(date_arg(call, "DTOC", args, 0), settings_of(call)));
@@ -35,9 +21,10 @@ void fn_ctod(CallContext& call, const Value* args, int, Value& out) {
   out.day = ctod(text_arg(call, "CTOD", args, 0), settings_of(call));
 }
 
-void fn_date(CallContext&, const Value*, int, Value& out) {
+void fn_date(CallContext& call, const Value*, int, Value& out) {
+  const ExprContext& context = call.context;
   out.type = ValueType::date;
-  out.day = today_hook() ? today_hook()() : system_today();
+  out.day = context.today ? context.today() : local_today();
 }
 
 void fn_day(CallContext& call, const Value* args, int, Value& out) {
@@ -82,10 +69,6 @@ const FunctionInfo functions[] = {
 };
 
 }  // namespace
-
-void set_today_hook(TodayHook hook) {
-  today_hook() = std::move(hook);
-}
 
 std::span<const FunctionInfo> date_functions() {
   return functions;

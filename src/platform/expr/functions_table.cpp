@@ -2,7 +2,6 @@
 // (the selected one, or the one named by number or alias as an optional argument), and
 // IS_IT_TAG, the label workbench's test of a record against its tag list.
 #include <cmath>
-#include <utility>
 
 #include "platform/expr/function_support.h"
 #include "platform/tables/work_areas.h"
@@ -10,11 +9,6 @@
 namespace kaveld::platform {
 
 namespace {
-
-TagPredicate& tag_hook() {
-  static TagPredicate hook;
-  return hook;
-}
 
 WorkArea& area_arg(CallContext& call, const char* name, const Value* args, int argc) {
   WorkAreas& areas = call.context.areas;
@@ -76,7 +70,8 @@ void fn_bof(CallContext& call, const Value* args, int argc, Value& out) {
 void fn_is_it_tag(CallContext& call, const Value* args, int, Value& out) {
   double recno = std::trunc(number_arg(call, "IS_IT_TAG", args, 0));
   bool in_range = recno >= 1 && recno <= 4294967295.0;
-  set_logical(out, in_range && tag_hook() && tag_hook()(static_cast<std::uint32_t>(recno)));
+  const auto& is_it_tag = call.context.is_it_tag;
+  set_logical(out, in_range && is_it_tag && is_it_tag(static_cast<std::uint32_t>(recno)));
 }
 
 constexpr ValueType N = ValueType::number;
@@ -90,10 +85,6 @@ const FunctionInfo functions[] = {
 };
 
 }  // namespace
-
-TagPredicate set_is_it_tag_hook(TagPredicate hook) {
-  return std::exchange(tag_hook(), std::move(hook));
-}
 
 std::span<const FunctionInfo> table_functions() {
   return functions;

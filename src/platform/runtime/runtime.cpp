@@ -22,6 +22,7 @@ Runtime::Runtime(std::unique_ptr<Backend> backend)
       output_(console_),
       areas_(settings_),
       context_{areas_, variables_, settings_, &error_handler_} {
+  context_.today = [this] { return backend_->today(); };
   install_index_support(areas_, context_);
 }
 

@@ -6,7 +6,8 @@
 //   the backend (terminal or headless), the console (screen model, colours, keyboard),
 //   the output router, the forms' read state, the settings, the work areas, the memory
 //   variables, the expression context over those three with the runtime's evaluation
-//   error handler.
+//   error handler, the backend's clock for DATE() and the tag test IS_IT_TAG asks (empty
+//   until the label workbench installs one).
 // Each table opened in the work areas gets its compound index attached.
 //
 // The screen layer's numbered settings live with what they govern: type-ahead (14) in

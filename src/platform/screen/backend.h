@@ -3,8 +3,12 @@
 //
 // The keyboard asks the backend for keys in one of three ways; the backend also owns
 // the clock, so that timed waits and animations cost real time in a terminal and none
-// headless.
+// headless, and today's date (DATE()) follows the same clock.
 #pragma once
+
+#include <cstdint>
+
+#include "platform/base/date.h"
 
 namespace kaveld::platform {
 
@@ -33,6 +37,9 @@ class Backend {
   virtual void tone(double frequency, double duration) = 0;
   // Seconds since some fixed moment, for timed waits.
   virtual double now() = 0;
+  // Today's day number: the system's local date in a terminal, the virtual clock's date
+  // headless.
+  virtual std::int32_t today() { return local_today(); }
   // A pause in an animation; returns at once headless.
   virtual void pause(double seconds) = 0;
   // False headless: animations then draw their last frame only.

@@ -1,6 +1,7 @@
 #include "platform/screen/headless_backend.h"
 
 #include <cerrno>
+#include <cmath>
 #include <ostream>
 #include <system_error>
 
@@ -13,6 +14,7 @@ namespace kaveld::platform {
 namespace {
 
 constexpr const char* script_label = "key script";
+constexpr double seconds_a_day = 86400;
 // How far the clock moves when a {TIMEOUT} meets a wait without a time limit.
 constexpr double untimed_wait_passes = 60;
 
@@ -105,6 +107,17 @@ void HeadlessBackend::tone(double frequency, double duration) {
 
 void HeadlessBackend::pause(double seconds) {
   if (seconds > 0) clock_ += seconds;
+}
+
+std::int32_t HeadlessBackend::today() {
+  if (day_ == 0) return 0;
+  const double days = std::floor((clock_ - day_start_) / seconds_a_day);
+  return day_ + static_cast<std::int32_t>(days);
+}
+
+void HeadlessBackend::set_today(std::int32_t day) {
+  day_ = day;
+  day_start_ = clock_;
 }
 
 }  // namespace kaveld::platform

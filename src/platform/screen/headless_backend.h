@@ -11,6 +11,9 @@
 //   (A wait without a limit cannot time out; the run goes on rather than stopping.)
 // - {DUMP} entries are written (to the dump) by the read that takes the entry after
 //   them, so the dump shows the screen the program stands on when it asks for that key.
+// - The virtual clock's date (DATE()) is the system's date when the backend is made, or
+//   the day set_today gives; it moves on a day for every 86400 seconds the clock moves on
+//   after that.
 // - When the script is used up and a read waits, the screen is dumped once more (unless
 //   that read has just written a {DUMP}) and ScriptEnded is thrown; a poll sees no key.
 //
@@ -51,6 +54,7 @@ class HeadlessBackend : public Backend {
   int read_key(KeyWait how, double seconds) override;
   void tone(double frequency, double duration) override;
   double now() override { return clock_; }
+  std::int32_t today() override;
   void pause(double seconds) override;
   bool animates() const override { return false; }
 
@@ -60,6 +64,8 @@ class HeadlessBackend : public Backend {
   const std::vector<std::pair<double, double>>& tones() const { return tones_; }
   int presents() const { return presents_; }
   bool finished() const { return next_ >= script_.entries.size(); }
+  // Makes `day` the virtual clock's date from now on (as though it were midnight).
+  void set_today(std::int32_t day);
 
  private:
   void write_dump();
@@ -73,6 +79,8 @@ class HeadlessBackend : public Backend {
   std::ostream* dump_ = nullptr;
   const Screen* screen_ = nullptr;  // the screen last presented
   double clock_ = 0;
+  std::int32_t day_ = local_today();  // the date at day_start_
+  double day_start_ = 0;              // the clock's time when day_ began
   int dumps_ = 0;
   int presents_ = 0;
   std::vector<std::pair<double, double>> tones_;

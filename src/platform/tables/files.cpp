@@ -181,6 +181,12 @@ fs::path resolve_name(std::string_view name) {
   return current;
 }
 
+fs::path table_file(std::string_view name, std::string_view extension) {
+  std::string with(name);
+  if (!fs::path(with).filename().has_extension()) with += extension;
+  return resolve_name(with);
+}
+
 bool wildcard_match(std::string_view mask, std::string_view name) {
   // "NAME.*" and "*." also take names without a dot, as DOS matches them.
   if (name.find('.') == std::string_view::npos) {

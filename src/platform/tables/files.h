@@ -55,6 +55,10 @@ struct FileResult {
 // order); `name` itself when nothing matches.
 std::filesystem::path resolve_name(std::string_view name);
 
+// The file a name given for a table stands for: `extension` added when the file name has
+// none (CUSTOMER is CUSTOMER.DBF), then resolved in any letter case as above.
+std::filesystem::path table_file(std::string_view name, std::string_view extension = ".DBF");
+
 // Whether a DOS wildcard mask ("*", "?", letters in any case) matches a file name. As DOS
 // does, "NAME.*" also matches "NAME" without an extension and "*." matches names without
 // one.

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/base/date.h"
 #include "platform/expr/expression.h"
 #include "platform/index/area_index.h"
 #include "platform/screen/forms.h"
@@ -45,6 +46,30 @@ TEST(Runtime, ExpressionsSeeItsVariablesAndReadItsSettingsWhenEvaluated) {
   EXPECT_EQ(&rt->expr().areas, &rt->areas());
   EXPECT_EQ(&rt->expr().variables, &rt->variables());
   EXPECT_EQ(rt->expr().error_handler, &rt->error_handler());
+}
+
+// DATE() asks the runtime's clock: headless, the day set, and the next day only once the
+// virtual clock has passed midnight (a timed wait that times out moves it on).
+TEST(Runtime, DateFollowsTheHeadlessClock) {
+  auto* backend = new HeadlessBackend(parse_key_script("{TIMEOUT 3}", "test"), nullptr);
+  Runtime rt{std::unique_ptr<Backend>(backend)};
+  backend->set_today(julian_day(2024, 2, 28));
+  auto date = CompiledExpr::compile("DTOS(DATE())", rt.expr());
+  ASSERT_TRUE(date);
+  EXPECT_EQ(date->evaluate().text, "20240228");
+  struct Wait {
+    double seconds;
+    const char* date;
+  };
+  const Wait waits[] = {{86399, "20240228"}, {1, "20240229"}, {2 * 86400, "20240302"}};
+  for (const Wait& w : waits) {
+    SCOPED_TRACE(w.date);
+    EXPECT_EQ(rt.keyboard().inkey(w.seconds), 0);
+    EXPECT_EQ(date->evaluate().text, w.date);
+  }
+  // A day set later counts from the clock's time then.
+  backend->set_today(julian_day(1999, 12, 31));
+  EXPECT_EQ(date->evaluate().text, "19991231");
 }
 
 TEST(Runtime, TablesOpenWithTheirCompoundIndexAndTheirFieldsReachExpressions) {

@@ -207,12 +207,9 @@ std::string outcome(bool error, const std::string& letters, const std::string& t
 class CaseFile {
  public:
   explicit CaseFile(const fs::path& path) : path_(path) {
-    set_today_hook([this] { return today_; });
+    context_.today = [this] { return today_; };
   }
-  ~CaseFile() {
-    set_today_hook({});
-    areas_.close_all();
-  }
+  ~CaseFile() { areas_.close_all(); }
 
   void run() {
     std::ifstream in(path_);

@@ -186,20 +186,20 @@ class FunctionCall : public ::testing::Test {
 
 TEST_F(FunctionCall, IsItTagAsksTheWorkbenchList) {
   EXPECT_FALSE(call("IS_IT_TAG", {Value::of_number(3, 7, 0)}).logical);
-  set_is_it_tag_hook([](std::uint32_t recno) { return recno == 3 || recno == 7; });
+  expr.is_it_tag = [](std::uint32_t recno) { return recno == 3 || recno == 7; };
   EXPECT_TRUE(call("IS_IT_TAG", {Value::of_number(3, 7, 0)}).logical);
   EXPECT_TRUE(call("IS_IT_TAG", {Value::of_number(7.6, 7, 0)}).logical);
   EXPECT_FALSE(call("IS_IT_TAG", {Value::of_number(4, 7, 0)}).logical);
   EXPECT_FALSE(call("IS_IT_TAG", {Value::of_number(-3, 7, 0)}).logical);
   EXPECT_FALSE(call("IS_IT_TAG", {Value::of_number(1e300, 7, 0)}).logical);
-  set_is_it_tag_hook({});
+  expr.is_it_tag = {};
   EXPECT_FALSE(call("IS_IT_TAG", {Value::of_number(3, 7, 0)}).logical);
 }
 
 TEST_F(FunctionCall, DateReadsTheInstalledDay) {
-  set_today_hook([] { return julian_day(2000, 2, 29); });
+  expr.today = [] { return julian_day(2000, 2, 29); };
   Value today = call("DATE", {});
-  set_today_hook({});
+  expr.today = {};
   EXPECT_EQ(today.type, ValueType::date);
   EXPECT_EQ(today.day, julian_day(2000, 2, 29));
   Value now = call("DATE", {});

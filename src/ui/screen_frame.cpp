@@ -1,11 +1,11 @@
-#include "engine/screen_frame.h"
+#include "ui/screen_frame.h"
 
 #include <algorithm>
 
 #include "platform/screen/forms.h"
 #include "platform/screen/keys.h"
 
-namespace kaveld::engine {
+namespace kaveld::ui {
 
 std::string_view alltrim(std::string_view text) {
   const auto first = text.find_first_not_of(' ');
@@ -53,18 +53,18 @@ void wincl(platform::Console& console) {
   console.devpos(2, 0);
 }
 
-void topl(platform::Console& console, const ReportState& state) {
+void topl(platform::Console& console, const FrameStyle& frame) {
   console.setcolor(plain_color);
   console.scroll(0, 0, 0, platform::Screen::max_col);
-  say(console, 0, 0, center(state.plogo, 79), state.c_logo);
-  say(console, 1, 0, std::string(platform::Screen::cols, ' '), state.c_base);
-  console.setcolor(state.c_base);
+  say(console, 0, 0, center(frame.plogo, 79), frame.c_logo);
+  say(console, 1, 0, std::string(platform::Screen::cols, ' '), frame.c_base);
+  console.setcolor(frame.c_base);
   console.devpos(1, 0);
 }
 
-void paint_title_rows(platform::Console& console, const ReportState& state,
+void paint_title_rows(platform::Console& console, const FrameStyle& frame,
                       std::string_view screen_name) {
-  topl(console, state);
+  topl(console, frame);
   console.devout(center(screen_name, 79));
 }
 
@@ -80,12 +80,11 @@ void arrow1(platform::Keyboard& keyboard) {
   keyboard.set_hotkey(platform::keys::right, {});
 }
 
-void base_bar(platform::Console& console, const ReportState& state, int row,
-              std::string_view text) {
-  console.setcolor(state.c_base);
+void base_bar(platform::Console& console, const FrameStyle& frame, int row, std::string_view text) {
+  console.setcolor(frame.c_base);
   console.scroll(row, 0, row, platform::Screen::max_col);
   console.devpos(row, 0);
   console.devout(center(text, 79));
 }
 
-}  // namespace kaveld::engine
+}  // namespace kaveld::ui

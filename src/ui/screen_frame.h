@@ -11,17 +11,29 @@
 //
 // Also the two states of the Left and Right keys: off (swallowed, while menus and pick
 // lists run) and on (around form input and yes/no prompts).
+//
+// The frame draws with the title and the colour roles the configuration gives, read once
+// at start-up and never changed (FrameStyle).
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "engine/report_state.h"
 #include "platform/runtime/runtime.h"
 
-namespace kaveld::engine {
+namespace kaveld::ui {
 
 inline constexpr std::string_view plain_color = "W/N";
+
+// The title and the colour roles every screen is drawn with.
+struct FrameStyle {
+  std::string plogo;    // title line of every screen (STR_TITLE)
+  std::string c_base;   // base colour: bars of rows 1 and 24, inner boxes, pop-ups
+  std::string c_back;   // outer box behind pick lists and menus, error pop-ups
+  std::string c_logo;   // the title line's colour
+  std::string c_laser;  // laser printer setup screens
+  std::string c_blink;  // the printer error notice
+};
 
 // ALLTRIM(text): without its leading and trailing blanks.
 std::string_view alltrim(std::string_view text);
@@ -50,18 +62,18 @@ void wincl(platform::Console& console);
 
 // TOPL: W/N, row 0 blanked and the title written on it, row 1 a bar of 80 blanks in the
 // base colour; the cursor left at (1, 0) in the base colour for the caller's screen name.
-void topl(platform::Console& console, const ReportState& state);
+void topl(platform::Console& console, const FrameStyle& frame);
 // Rows 0 and 1 with the screen's name (TOPL, then CENTER(name, 79) at (1, 0)).
-void paint_title_rows(platform::Console& console, const ReportState& state,
+void paint_title_rows(platform::Console& console, const FrameStyle& frame,
                       std::string_view screen_name);
 
 // Row `row` blanked in the base colour with CENTER(text, 79) on it (the key hint of row 24,
 // the screen name of row 1); the colour setting is left at the base colour.
-void base_bar(platform::Console& console, const ReportState& state, int row, std::string_view text);
+void base_bar(platform::Console& console, const FrameStyle& frame, int row, std::string_view text);
 
 // _ARROW0: Left and Right bound to _ZIPPO, which does nothing, so both are swallowed.
 // _ARROW1: both bindings removed.
 void arrow0(platform::Keyboard& keyboard);
 void arrow1(platform::Keyboard& keyboard);
 
-}  // namespace kaveld::engine
+}  // namespace kaveld::ui
