@@ -298,7 +298,8 @@ std::shared_ptr<const CdxNode> CdxFile::node(const CdxTag& tag, std::uint32_t of
   std::size_t found = find_slot(offset);
   if (found < slots_.size()) {
     Slot& slot = slots_[found];
-    if (slot.node->key_length == tag.key_length && slot.node->pad == pad) {
+    if (slot.node->key_length == tag.key_length && slot.node->pad == pad &&
+        slot.directory == tag.name.empty()) {
       slot.referenced = true;
       return slot.node;
     }
@@ -323,11 +324,12 @@ std::shared_ptr<const CdxNode> CdxFile::node(const CdxTag& tag, std::uint32_t of
     index_slot(found);
   }
   // `found` is now this offset's slot (a block read again as part of another tag, with
-  // another key length or pad, takes its old slot).
+  // another key length or pad, or for the directory, takes its old slot).
   Slot& slot = slots_[found];
   if (slot.node) cache_used_ -= node_bytes(*slot.node);
   slot.node = decoded;
   slot.referenced = true;
+  slot.directory = tag.name.empty();
   cache_used_ += cost;
   return decoded;
 }

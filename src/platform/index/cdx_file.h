@@ -157,6 +157,9 @@ class CdxFile {
     std::uint32_t offset = 0;
     bool referenced = false;
     std::shared_ptr<const CdxNode> node;
+    // Read for the directory, whose record numbers are tag-header offsets and go
+    // unchecked: such a node is never a tag's, nor a tag's the directory's.
+    bool directory = false;
   };
   std::size_t find_slot(std::uint32_t offset) const;  // slots_.size() when absent
   void index_slot(std::size_t slot);
