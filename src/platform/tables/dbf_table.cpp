@@ -179,8 +179,9 @@ void DbfTable::read_header() {
   if (file_->read_at(0, head.data(), head.size()) < head.size())
     throw TableError(path(), "the header is cut short");
   // dBASE 7 reuses version byte 0x04 but puts a language driver name where the first
-  // field's type letter would be.
-  if (version_ == dbf::version_dbase4 && !std::isalpha(head[dbf::header_size + dbf::fd_type]))
+  // field's type letter would be (a header too short for that letter has no fields).
+  if (version_ == dbf::version_dbase4 && head.size() > dbf::header_size + dbf::fd_type &&
+      !std::isalpha(head[dbf::header_size + dbf::fd_type]))
     throw TableError(path(),
                      "dBASE 7 tables (version byte 0x04 with 48-byte field "
                      "descriptors) are not supported");
