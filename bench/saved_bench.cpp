@@ -6,7 +6,6 @@
 //   saved_bench review   the thread CPU time of the review screen drawn and presented,
 //                        both pages of a two-table definition, in 1,000 rounds
 #include <stdlib.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "definitions/definition_file.h"
+#include "design_timing.h"
 #include "engine/report_config.h"
 #include "engine/report_context.h"
 #include "platform/runtime/runtime.h"
@@ -27,6 +27,9 @@
 namespace engine = kaveld::engine;
 namespace fs = std::filesystem;
 namespace keys = kaveld::platform::keys;
+using kaveld::bench::cpu_ms;
+using kaveld::bench::median;
+using kaveld::bench::wall_ms;
 using kaveld::platform::KeyWait;
 using kaveld::platform::Screen;
 
@@ -37,24 +40,6 @@ constexpr double review_goal_ms = 1.0;
 constexpr int list_definitions = 10000;
 constexpr int list_rounds = 20;
 constexpr int review_rounds = 1000;
-
-double cpu_ms() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-double wall_ms() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 // Every wait answered with `key`; a presented screen is copied, as a backend that keeps the
 // last frame does; the time of the first wait is kept.
