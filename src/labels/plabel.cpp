@@ -97,7 +97,7 @@ PrintResult plabel(platform::Runtime& runtime, const LabelLayout& layout,
     if (pcopy == 0) {
       for (std::size_t i = 0; i < values.size(); ++i) {
         if (!exprs[i]) {
-          values[i] = " ";
+          values[i].assign(1, ' ');
           continue;
         }
         const platform::Value& v = exprs[i]->evaluate();

@@ -27,7 +27,7 @@ struct PrintRequest {
   int copies = 1;
   bool allow_blank = false;          // blank label lines are sent, not squeezed out
   std::uint64_t count = UINT32_MAX;  // records at most
-  std::string condition;             // expression text; empty: every record
+  std::string condition = {};        // expression text; empty: every record
 };
 
 struct PrintResult {
