@@ -105,9 +105,10 @@ void label_flds(Workbench& w) {
   const std::string typed =
       current.empty() ? field_text(field) : current + "+' '+" + field_text(field);
   platform::Keyboard& keyboard = w.runtime().keyboard();
-  // Typed from the start of the line, so that it replaces what the line held.
+  // Typed from the start of the line, so that it replaces what the line held; key by key,
+  // so that a ";" in the line stays a ";".
   keyboard.push(keys::home);
-  keyboard.stuff(typed);
+  for (const char ch : typed) keyboard.push(static_cast<unsigned char>(ch));
 }
 
 // L_PARSE: a line is refused when it is no expression of the open table.

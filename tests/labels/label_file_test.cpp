@@ -71,7 +71,7 @@ TEST_F(LabelFile, SaveSetsDimensionsAndLinesAndKeepsTheOtherBytes) {
   ASSERT_TRUE(write_lbl("ADDR.LBL", layout));
   EXPECT_EQ(read_file("ADDR.LBL"),
             hand_built({3, 40, 2, 1, 0, 1}, {"trim(FIRST)+' '+LAST", "STREET", "CITY", "OLD4",
-                                              "OLD5", "SIXTH LINE, PAST THE HEIGHT"}));
+                                             "OLD5", "SIXTH LINE, PAST THE HEIGHT"}));
   // No temporary file is left beside it.
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 
@@ -173,7 +173,7 @@ TEST_F(LabelFile, FolderListsLabelFilesInAnyCaseSorted) {
 
 TEST(LabelFileName, OnlyNamesOfTheCurrentFolder) {
   const std::pair<const char*, bool> cases[] = {
-      {"ADDRESS", true}, {"A.B", true}, {"", false},       {"../ETC", false},
+      {"ADDRESS", true}, {"A.B", true},    {"", false},   {"../ETC", false},
       {"SUB/X", false},  {"C:\\X", false}, {"..", false}, {"A..B", false},
   };
   for (const auto& [name, plain] : cases) EXPECT_EQ(plain_file_name(name), plain) << name;

@@ -39,11 +39,13 @@ class Plabel : public ::testing::Test {
     for (int k = 0; k < 7; ++k)
       rows.push_back({text(names[k]), text(cities[k]), text(k % 2 ? "MA" : "TX"),
                       platform::Value::of_logical(k == 5), number(k + 1, 3)});
-    ui::testing::make_table(
-        d.runtime(), "PEOPLE.DBF",
-        {{"NAME", 'C', 12, 0}, {"CITY", 'C', 10, 0}, {"STATE", 'C', 2, 0}, {"OWES", 'L', 1, 0},
-         {"NO", 'N', 3, 0}},
-        rows);
+    ui::testing::make_table(d.runtime(), "PEOPLE.DBF",
+                            {{"NAME", 'C', 12, 0},
+                             {"CITY", 'C', 10, 0},
+                             {"STATE", 'C', 2, 0},
+                             {"OWES", 'L', 1, 0},
+                             {"NO", 'N', 3, 0}},
+                            rows);
     platform::OutputRouter& output = d.runtime().output();
     output.set_console(false);
     output.set_alternate_file("OUT.TXT");
@@ -152,8 +154,11 @@ TEST_F(Plabel, FailingLineNamesItsText) {
 
 TEST(Trim21, TrimsAndMakesRunsOfBlanksOne) {
   const std::pair<const char*, const char*> cases[] = {
-      {"", ""},           {"   ", ""},       {"  A  ", "A"},
-      {"A    B  C", "A B C"}, {"AUSTIN    , TX", "AUSTIN , TX"},
+      {"", ""},
+      {"   ", ""},
+      {"  A  ", "A"},
+      {"A    B  C", "A B C"},
+      {"AUSTIN    , TX", "AUSTIN , TX"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(trim21(in), out) << in;
 }
