@@ -41,6 +41,8 @@ struct Dialogues {
 
 // The dialogues built so far, as the program runs them.
 Dialogues available_dialogues();
+// Sets prnport and prsetup to the printer set-up (printer_dialogues.cpp).
+void add_printer_dialogues(Dialogues& dialogues);
 
 struct AppContext : engine::ReportContext {
   const Dialogues& dialogues;

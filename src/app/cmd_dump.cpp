@@ -1,4 +1,7 @@
-// kaveld dump TABLE [--structure | --tag NAME]: a table's structure, or its records as CSV.
+// kaveld dump TABLE [--structure | [--tag NAME] [--for CONDITION]]: a table's structure, or
+// its records as CSV; with --for only the records for which CONDITION holds, evaluated as
+// a report run evaluates its query (a condition that does not compile: status 2 with the
+// parser's message; one that fails on a record: status 1, the rows before it written).
 // TABLE is found with or without its .DBF extension, in any letter case.
 //
 // CSV (RFC 4180, LF line ends, quotes only around values holding a comma, a quote or a
@@ -7,14 +10,20 @@
 // compound index, holding only the records the tag holds): `*` or empty for the deletion flag,
 // character values without trailing blanks, numbers as their stored digits, dates YYYYMMDD,
 // logicals T, F or empty, memo text as stored. Visual FoxPro integers and currency print in full,
-// doubles as their shortest exact text, date-times as YYYYMMDDHHMMSS. Fields of types this
-// program does not read print empty.
+// doubles as their shortest exact text (whole numbers in full, never with an exponent),
+// date-times as YYYYMMDDHHMMSS. Fields of types this program does not read print empty.
+//
+// A table whose memo file is missing or unreadable is dumped whole with its memo fields
+// empty; the warning says why, and the status is 1 so that a script notices.
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <string>
 
+#include "app/batch_condition.h"
 #include "app/commands.h"
 #include "app/tagged_table.h"
 #include "platform/base/bytes.h"
@@ -105,8 +114,21 @@ void put_currency(std::string& row, std::string_view raw) {
   put_digits(row, static_cast<int>(magnitude % 10000), 4);
 }
 
+// The shortest text that reads back as `n`: positional, so that a whole number prints all
+// its digits (100000, not 1e+05); only a tiny fraction, which would print as a long run of
+// zeros, takes an exponent.
+void put_number(std::string& row, double n) {
+  char buf[512];
+  const bool positional = !std::isfinite(n) || n == std::trunc(n) || std::fabs(n) >= 1e-5;
+  auto r = std::to_chars(buf, buf + sizeof buf, n,
+                         positional ? std::chars_format::fixed : std::chars_format::general);
+  row.append(buf, r.ptr);
+}
+
 void put_field(std::string& row, Table& table, int i, const FieldDesc& f, Value& v) {
   std::string_view raw = table.raw(i);
+  // Without a memo file the memo fields are written empty (the warning told why).
+  if (f.type == 'M' && table.memo_file_missing()) return;
   switch (f.type) {
     case 'C':
       put_csv(row, trim_right(raw));
@@ -122,7 +144,6 @@ void put_field(std::string& row, Table& table, int i, const FieldDesc& f, Value&
       break;
   }
   table.decode(i, v);
-  char buf[64];
   switch (v.type) {
     case ValueType::memo:
       put_csv(row, v.text);
@@ -140,11 +161,9 @@ void put_field(std::string& row, Table& table, int i, const FieldDesc& f, Value&
     case ValueType::logical:
       if (raw[0] != ' ' && raw[0] != '?') row.push_back(v.logical ? 'T' : 'F');
       return;
-    case ValueType::number: {
-      auto r = std::to_chars(buf, buf + sizeof buf, v.number);
-      row.append(buf, r.ptr);
+    case ValueType::number:
+      put_number(row, v.number);
       return;
-    }
     default:
       return;
   }
@@ -155,9 +174,11 @@ void write_structure(const Table& table, std::ostream& out) {
     out << f.name << '\t' << f.type << '\t' << f.width << '\t' << int{f.decimals} << '\n';
 }
 
-// One CSV row per record of `order`; TableError stops the dump where it happens, and so
-// does output that cannot be written (the command line reports it).
-void write_records(Table& table, platform::RecordOrder& order, std::ostream& out) {
+// One CSV row per record of `order` (for which `condition` holds, when given); TableError
+// and EvalError stop the dump where they happen, and so does output that cannot be
+// written (the command line reports it).
+void write_records(Table& table, platform::RecordOrder& order, std::ostream& out,
+                   BatchCondition* condition = nullptr) {
   const auto& fields = table.fields();
   std::string row = "_deleted";
   for (const FieldDesc& f : fields) {
@@ -169,6 +190,7 @@ void write_records(Table& table, platform::RecordOrder& order, std::ostream& out
   Value v;
   for (std::uint32_t recno = order.first(); recno != 0; recno = order.next()) {
     table.read(recno);
+    if (condition && !condition->holds()) continue;
     row.clear();
     if (table.deleted()) row.push_back('*');
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -187,11 +209,18 @@ int cmd_dump(const Args& args, std::ostream& out, std::ostream& err) {
   if (const auto status = parse_arguments(command_spec("dump"), args, parsed, out, err))
     return *status;
   const std::string& tag = parsed.value("--tag");
+  const bool has_condition = parsed.has("--for");
   TaggedTable tagged;
   platform::OpenResult opened;
+  std::string message;
   if (!tag.empty()) {
-    std::string message;
     if (!tagged.open(parsed.operands[0], tag, message)) {
+      err << "kaveld dump: " << message << '\n';
+      return 1;
+    }
+  } else if (has_condition) {
+    // The condition binds the table's fields through a work area.
+    if (!tagged.open(parsed.operands[0], message)) {
       err << "kaveld dump: " << message << '\n';
       return 1;
     }
@@ -201,6 +230,14 @@ int cmd_dump(const Args& args, std::ostream& out, std::ostream& err) {
     if (!opened.table) {
       err << "kaveld dump: " << opened.message << '\n';
       return 1;
+    }
+  }
+  std::unique_ptr<BatchCondition> condition;
+  if (has_condition) {
+    condition = BatchCondition::compile(parsed.value("--for"), tagged.context(), message);
+    if (!condition) {
+      err << "kaveld dump: " << message << '\n';
+      return 2;
     }
   }
   Table& table = opened.table ? *opened.table : tagged.table();
@@ -214,18 +251,24 @@ int cmd_dump(const Args& args, std::ostream& out, std::ostream& err) {
     if (parsed.has("--structure")) {
       write_structure(table, out);
     } else if (!tag.empty()) {
-      write_records(table, tagged.order(), out);
+      write_records(table, tagged.order(), out, condition.get());
     } else {
       NaturalOrder order(table);
-      write_records(table, order, out);
+      write_records(table, order, out, condition.get());
     }
   } catch (const platform::FileError& e) {
+    out.flush();
+    err << "kaveld dump: " << e.what() << '\n';
+    return 1;
+  } catch (const platform::EvalError& e) {
     out.flush();
     err << "kaveld dump: " << e.what() << '\n';
     return 1;
   }
   // Faults tolerated while reading the records (a damaged deletion flag).
   tell_warnings();
+  // The records are all there, but not all their values.
+  if (!parsed.has("--structure") && table.memo_file_missing()) return 1;
   return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <ostream>
 
@@ -14,16 +15,29 @@ namespace {
 const std::vector<Command>& table() {
   static const std::vector<Command> all = {
       {.spec = {.name = "dump",
-                .synopsis = {"dump TABLE [--structure | --tag NAME]"},
+                .synopsis = {"dump TABLE [--structure | [--tag NAME] [--for CONDITION]]"},
                 .summary = "the records of a table as CSV, or its structure",
                 .operands = {{"TABLE", "table"}},
                 .options = {{"--structure", "", "",
-                             "the fields instead: name, type, width, decimals (tab-separated)"},
+                             "the fields: name, type, width, decimals (tab-separated)"},
                             {"--tag", "NAME", "a tag name",
-                             "the records in the order of the tag NAME, only those it holds"}},
-                .exclusive = {{"--structure", "--tag"}},
-                .notes = {"TABLE is the table's file, with or without .DBF, in any letter case."}},
+                             "the records in the order of tag NAME, only those it holds"},
+                            {"--for", "CONDITION", "a condition",
+                             "only the records for which CONDITION holds"}},
+                .exclusive = {{"--structure", "--tag"}, {"--structure", "--for"}},
+                .notes = {"TABLE is the table's file, with or without .DBF, in any letter case.",
+                          "A CONDITION that does not compile ends with status 2 and the",
+                          "parser's message; one that fails on a record with status 1."}},
        .batch = cmd_dump},
+      {.spec = {.name = "count",
+                .synopsis = {"count TABLE CONDITION"},
+                .summary = "the number of records for which a condition holds",
+                .operands = {{"TABLE", "table"}, {"CONDITION", "condition"}},
+                .free_text_last = true,
+                .notes = {"Natural order, deleted records included, as a report run reads them.",
+                          "Exit status 0; 1 when the table cannot be read or CONDITION fails on",
+                          "a record; 2 when CONDITION does not compile or is not a condition."}},
+       .batch = cmd_count},
       {.spec = {.name = "eval",
                 .synopsis = {"eval [--table TABLE] [--record N] EXPR"},
                 .summary = "the type letters and the value of an expression",
@@ -62,14 +76,14 @@ const std::vector<Command>& table() {
                          "[--keys SCRIPT [--dump FILE]] run --interactive NAME.RPC"},
             .summary = "runs a saved report definition",
             .operands = {{"NAME.RPC", "definition"}},
-            .options = {{"--output", "FILE", "a file name",
-                         "the report to FILE (- standard output); without it REPORT.TXT"},
-                        {"--printer", "PORT", "a port",
-                         "the report to the port PORT: LPT1, LPT2, LPT3, COM1 or PRN"},
-                        {"--quiet", "", "",
-                         "says nothing on the terminal about where the report went"},
-                        {"--interactive", "", "",
-                         "on the screen: Report Ready, destination menu, report, viewer"}},
+            .options =
+                {{"--output", "FILE", "a file name",
+                  "the report to FILE (- standard output); without it REPORT.TXT"},
+                 {"--printer", "PORT", "a port",
+                  "the report to the port PORT: LPT1, LPT2, LPT3, COM1 or PRN"},
+                 {"--quiet", "", "", "says nothing on the terminal about where the report went"},
+                 {"--interactive", "", "",
+                  "on the screen: Report Ready, destination menu, report, viewer"}},
             .exclusive = {{"--output", "--printer"},
                           {"--interactive", "--output"},
                           {"--interactive", "--printer"},
@@ -79,6 +93,13 @@ const std::vector<Command>& table() {
        .batch = cmd_run,
        .screen = cmd_run_interactive,
        .screen_option = "--interactive"},
+      {.spec = {.name = "printers",
+                .synopsis = {"printers"},
+                .summary = "the printer ports, their targets and whether they are ready",
+                .notes = {"One line a port (LPT1, LPT2, LPT3, COM1): its target, where it comes",
+                          "from (environment, settings file and line, default) and whether it",
+                          "can be printed to now, or why not. Nothing is sent. Exit status 0."}},
+       .batch = cmd_printers},
       {.spec = {.name = "labels",
                 .synopsis = {"labels NAME.lbl TABLE [--for CONDITION] [--copies N]",
                              "[--output FILE | --printer PORT] [--test]"},
@@ -104,6 +125,13 @@ const std::vector<Command>& table() {
                 .synopsis = {"[--keys SCRIPT [--dump FILE]] toolkit"},
                 .summary = "a demonstration of the screen toolkit"},
        .screen = cmd_toolkit},
+      {.spec = {.name = "query",
+                .synopsis = {"[--keys SCRIPT [--dump FILE]] query TABLE"},
+                .summary = "the query builder on a table",
+                .operands = {{"TABLE", "table"}},
+                .notes = {"Builds, counts, views and edits a query; saves it to and restores it",
+                          "from QUERIES.DBF in the current directory."}},
+       .screen = cmd_query},
   };
   return all;
 }
@@ -156,7 +184,17 @@ void print_usage(std::ostream& s) {
 
 int run_command(const std::string& name, const Args& args, std::ostream& out, std::ostream& err) {
   const Command* c = find_command(name);
-  if (c && c->batch) return c->batch(args, out, err);
+  if (c && c->batch) {
+    try {
+      return c->batch(args, out, err);
+    } catch (const std::exception& e) {
+      // A fault the command did not expect ends it like any other failure, with its
+      // message and status 1, and with the destructors run (no temporary file left).
+      out.flush();
+      err << "kaveld " << name << ": " << e.what() << '\n';
+      return 1;
+    }
+  }
   err << "kaveld: unknown command '" << name << "'\n";
   print_usage(err);
   return 2;

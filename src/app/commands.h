@@ -24,6 +24,8 @@ int cmd_eval(const Args& args, std::ostream& out, std::ostream& err);
 int cmd_tags(const Args& args, std::ostream& out, std::ostream& err);
 int cmd_index(const Args& args, std::ostream& out, std::ostream& err);
 int cmd_run(const Args& args, std::ostream& out, std::ostream& err);
+int cmd_printers(const Args& args, std::ostream& out, std::ostream& err);
+int cmd_count(const Args& args, std::ostream& out, std::ostream& err);
 int cmd_labels(const Args& args, std::ostream& out, std::ostream& err);
 
 // Screen programs: each runs in a runtime context, on the terminal or headless (see
@@ -33,6 +35,8 @@ int cmd_toolkit(platform::Runtime& runtime, const Args& args, std::ostream& err)
 // kaveld run --interactive NAME.RPC: a saved definition run through the Report Ready
 // screen, the destination menu, the run and the viewer.
 int cmd_run_interactive(platform::Runtime& runtime, const Args& args, std::ostream& err);
+// kaveld query TABLE: the query builder on its own over TABLE.
+int cmd_query(platform::Runtime& runtime, const Args& args, std::ostream& err);
 
 struct Command {
   CommandSpec spec = {};

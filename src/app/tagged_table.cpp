@@ -22,4 +22,8 @@ bool TaggedTable::open(const std::string& path, const std::string& tag, std::str
   return true;
 }
 
+bool TaggedTable::open(const std::string& path, std::string& message) {
+  return areas_.use(path, false, "", 1, true, &message);
+}
+
 }  // namespace kaveld::app

@@ -1,6 +1,7 @@
-// A table opened for a batch command with one tag of its compound index as its order: a
-// work area of its own, so the tag's key and FOR texts compile against the table's
-// fields as they do in the program.
+// A table opened for a batch command in a work area of its own, in natural order or with
+// one tag of its compound index as its order, so the tag's key and FOR texts, and a
+// condition the command is given, compile against the table's fields as they do in the
+// program, under the settings the program runs with.
 #pragma once
 
 #include <string>
@@ -23,8 +24,12 @@ class TaggedTable {
   // Opens the table shared and read-only with its compound index and makes `tag` the
   // order; false with `message` naming the file and the problem.
   bool open(const std::string& path, const std::string& tag, std::string& message);
+  // Opens the table shared and read-only in natural order.
+  bool open(const std::string& path, std::string& message);
   platform::Table& table() { return *areas_.current().table; }
   platform::RecordOrder& order() { return *areas_.current().order(); }
+  platform::WorkArea& area() { return areas_.current(); }
+  platform::ExprContext& context() { return context_; }
 
  private:
   platform::Settings settings_;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/relations.h"
+#include "platform/base/file_error.h"
 #include "platform/index/area_index.h"
 #include "ui/screen_frame.h"
 
@@ -28,14 +29,21 @@ TableOpen open_in(platform::Runtime& runtime, int area, std::string_view file, s
   if (!areas.use(name, false, "", 1, true, &message)) return failed(name, message);
   const std::string tag_name(ui::alltrim(tag));
   no_index = tag_name.empty();
-  if (!no_index) {
-    const platform::IndexResult ordered = platform::dbsetorder(areas, tag_name);
-    if (!ordered) {
-      areas.close(area);
-      return failed(name, ordered.message);
+  try {
+    if (!no_index) {
+      const platform::IndexResult ordered = platform::dbsetorder(areas, tag_name);
+      if (!ordered) {
+        areas.close(area);
+        return failed(name, ordered.message);
+      }
     }
+    // The first record in the tag's order is the first read of its nodes: a damaged tag,
+    // or one naming records the table does not hold, shows here.
+    areas.current().go_top();
+  } catch (const platform::FileError& e) {
+    areas.close(area);
+    return failed(name, e.what());
   }
-  areas.current().go_top();
   return {};
 }
 

@@ -2,7 +2,7 @@
 #include <stdexcept>
 
 #include "engine/columns.h"
-#include "engine/pitch_codes.h"
+#include "engine/printer_models.h"
 #include "engine/record_loop.h"
 #include "engine/relations.h"
 #include "engine/run.h"

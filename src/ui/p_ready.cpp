@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/output/port_status.h"
 #include "platform/screen/achoice.h"
-#include "ui/system_services.h"
 
 namespace kaveld::ui {
 
@@ -13,6 +13,8 @@ namespace {
 constexpr int box_top = 9, box_left = 29, box_bottom = 12, box_right = 51;
 constexpr int list_top = 10, list_left = 32, list_bottom = 11, list_right = 49;
 constexpr int title_col = 34;
+constexpr int reason_row = 14;  // below the box's shadow
+constexpr std::size_t reason_width = 78;
 constexpr int abort_choice = 2;
 
 std::string upper(std::string_view text) {
@@ -30,11 +32,30 @@ int parallel_port(std::string_view name) {
   return -1;
 }
 
-// The retry/abort box; false when Abort was chosen.
-bool retry_chosen(Toolkit& toolkit, std::string_view device) {
+// Whether the port is ready now; why not in `reason`.
+bool port_ready(int n, std::string& reason) {
+  static constexpr std::string_view ports[] = {"LPT1", "LPT2", "LPT3"};
+  const platform::PortStatus status = platform::port_status(ports[n]);
+  // A setting's own problem names the setting already.
+  reason = status.target.problem.empty() && !status.target.origin.empty()
+               ? status.target.origin + ": " + status.reason
+               : status.reason;
+  return status.installed && status.ready;
+}
+
+// The retry/abort box, with the reason the port is not ready centred on the row below it;
+// false when Abort was chosen.
+bool retry_chosen(Toolkit& toolkit, std::string_view device, std::string_view reason) {
   platform::Console& console = toolkit.console();
   const ToolkitSettings& settings = toolkit.settings();
   const std::string& color = settings.c_base.empty() ? settings.c_popcol : settings.c_base;
+  const std::string reason_cells =
+      console.savescreen(reason_row, 0, reason_row, platform::Screen::max_col);
+  if (!reason.empty()) {
+    const std::string_view shown = reason.substr(0, reason_width);
+    console.devpos(reason_row, static_cast<int>((platform::Screen::cols - shown.size()) / 2));
+    console.devout(shown, color);
+  }
   const std::string box = toolkit.makebox(box_top, box_left, box_bottom, box_right, color);
   console.devpos(box_top, title_col);
   std::string title = " ";
@@ -45,6 +66,7 @@ bool retry_chosen(Toolkit& toolkit, std::string_view device) {
   const int choice =
       platform::achoice(console, list_top, list_left, list_bottom, list_right, choices);
   toolkit.unbox(box);
+  console.restscreen(reason_row, 0, reason_row, platform::Screen::max_col, reason_cells);
   return choice != abort_choice;
 }
 
@@ -57,8 +79,9 @@ bool p_ready(Toolkit& toolkit, std::string_view port) {
   if (name.find("COM") != std::string::npos) return true;
   const int n = parallel_port(name);
   if (n < 0) return false;
-  while (!isprn(n))
-    if (!retry_chosen(toolkit, device)) return false;
+  std::string reason;
+  while (!port_ready(n, reason))
+    if (!retry_chosen(toolkit, device, reason)) return false;
   return true;
 }
 

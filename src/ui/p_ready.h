@@ -10,8 +10,9 @@
 // While the port is not ready: a box (9, 29)-(12, 51) in c_base (c_popcol while start-up
 // has not set c_base) with " " + the trimmed port name + " ERROR " on its top border at
 // (9, 34), and the pick list "Retry Printer " / "Abort         " in (10, 32)-(11, 49),
-// starting on Retry. Abort answers false; Retry and Escape close the box and test the port
-// again, and the box comes back while it is still not ready.
+// starting on Retry; why the port is not ready (its target, the setting it came from and
+// the problem) centred on row 14, below the box's shadow. Abort answers false; Retry and Escape
+// close the box and test the port again, and the box comes back while it is still not ready.
 #pragma once
 
 #include <string_view>

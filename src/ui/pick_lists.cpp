@@ -67,6 +67,32 @@ int choose(Toolkit& toolkit, const std::vector<std::string>& items, int top, int
   return choice;
 }
 
+// MFIELDS' windows and list over the names.
+std::string pick_name(Toolkit& toolkit, const std::vector<std::string>& names,
+                      std::optional<std::string_view> title, std::optional<ListWindow> window) {
+  platform::Console& console = toolkit.console();
+  HiddenCursor cursor(console);
+  if (!window) {
+    const auto [top, bottom] = centred_rows(static_cast<int>(names.size()));
+    window = ListWindow{top, list_left, bottom, list_right};
+  }
+  const auto [top, left, bottom, right] = *window;
+  const ToolkitSettings& settings = toolkit.settings();
+  std::optional<std::string_view> back_color;
+  if (!settings.c_back.empty()) back_color = settings.c_back;
+  const std::string back = toolkit.makebox(top - 1, left - 2, bottom + 2, right + 2, back_color);
+  const std::string list = toolkit.makebox(top, left, bottom, right, settings.c_popcol);
+  if (title) {
+    console.devpos(top, left + 4);
+    console.devout("[" + std::string(*title) + "]");
+  }
+  const int choice = platform::achoice(console, top + 1, left + 4, bottom - 1, right - 3, names, {},
+                                       {}, 1, -1, "MFIELDS");
+  toolkit.unbox(list);
+  toolkit.unbox(back);
+  return choice > 0 ? names[static_cast<std::size_t>(choice - 1)] : std::string();
+}
+
 }  // namespace
 
 int mchoice(Toolkit& toolkit, std::span<const std::optional<std::string>> array, int top, int left,
@@ -129,29 +155,15 @@ std::string mfields(Toolkit& toolkit, platform::WorkAreas& areas,
                     std::optional<std::string_view> title, std::optional<ListWindow> window) {
   const platform::WorkArea& area = areas.current();
   if (!area.used()) return {};
-  platform::Console& console = toolkit.console();
-  HiddenCursor cursor(console);
   std::vector<std::string> names;
   for (int k = 1; k <= area.field_count(); ++k) names.push_back(area.field_name(k));
-  if (!window) {
-    const auto [top, bottom] = centred_rows(static_cast<int>(names.size()));
-    window = ListWindow{top, list_left, bottom, list_right};
-  }
-  const auto [top, left, bottom, right] = *window;
-  const ToolkitSettings& settings = toolkit.settings();
-  std::optional<std::string_view> back_color;
-  if (!settings.c_back.empty()) back_color = settings.c_back;
-  const std::string back = toolkit.makebox(top - 1, left - 2, bottom + 2, right + 2, back_color);
-  const std::string list = toolkit.makebox(top, left, bottom, right, settings.c_popcol);
-  if (title) {
-    console.devpos(top, left + 4);
-    console.devout("[" + std::string(*title) + "]");
-  }
-  const int choice = platform::achoice(console, top + 1, left + 4, bottom - 1, right - 3, names, {},
-                                       {}, 1, -1, "MFIELDS");
-  toolkit.unbox(list);
-  toolkit.unbox(back);
-  return choice > 0 ? names[static_cast<std::size_t>(choice - 1)] : std::string();
+  return pick_name(toolkit, names, title, window);
+}
+
+std::string mfields(Toolkit& toolkit, const std::vector<std::string>& names,
+                    std::optional<std::string_view> title, std::optional<ListWindow> window) {
+  if (names.empty()) return {};
+  return pick_name(toolkit, names, title, window);
 }
 
 }  // namespace kaveld::ui

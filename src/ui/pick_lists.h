@@ -63,5 +63,10 @@ struct ListWindow {
 std::string mfields(Toolkit& toolkit, platform::WorkAreas& areas,
                     std::optional<std::string_view> title = std::nullopt,
                     std::optional<ListWindow> window = std::nullopt);
+// The same over a list of names the caller chose among the fields (the query builder's
+// fields of one type); "" at once for an empty list.
+std::string mfields(Toolkit& toolkit, const std::vector<std::string>& names,
+                    std::optional<std::string_view> title = std::nullopt,
+                    std::optional<ListWindow> window = std::nullopt);
 
 }  // namespace kaveld::ui

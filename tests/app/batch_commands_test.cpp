@@ -147,7 +147,8 @@ class BatchCommands : public ::testing::Test {
   ScratchDir dir;
 };
 
-constexpr const char* dump_usage = "usage: kaveld dump TABLE [--structure | --tag NAME]\n";
+constexpr const char* dump_usage =
+    "usage: kaveld dump TABLE [--structure | [--tag NAME] [--for CONDITION]]\n";
 constexpr const char* run_usage =
     "usage: kaveld run NAME.RPC [--output FILE | --printer PORT] [--quiet]\n"
     "       kaveld [--keys SCRIPT [--dump FILE]] run --interactive NAME.RPC\n";
@@ -230,8 +231,11 @@ TEST_F(BatchCommands, CommandLinesTheirOutputsAndStatuses) {
       {"run custs", false, 0, "", ""},
       // Usage: of each command, one line an option, and of the program.
       {"dump --help", false, 0,
-       std::string(dump_usage) + "...\n  --structure  ...\n  --tag NAME   ...\n  --help       ...",
+       std::string(dump_usage) +
+           "...\n  --structure      ...\n  --tag NAME       ...\n  --for CONDITION  ...\n"
+           "  --help           ...",
        ""},
+      {"count --help", false, 0, "usage: kaveld count TABLE CONDITION\n...", ""},
       {"eval --help", false, 0,
        "usage: kaveld eval [--table TABLE] [--record N] EXPR\n...\n  --table TABLE  ...\n"
        "  --record N     ...",

@@ -226,7 +226,6 @@ TEST_F(MenuTest, AnEntryWhoseDialogueIsNotThereSaysSoAndTheMenuGoesOn) {
       {0, "Create a New Report is not available yet"},
       {1, "Report Execution Menu is not available yet"},
       {2, "Process Mail Labels is not available yet"},
-      {3, "Setup Std/Laser Print is not available yet"},
       {4, "Build Report Index is not available yet"},
   };
   for (const Case& c : cases) {
@@ -247,6 +246,22 @@ TEST_F(MenuTest, AnEntryWhoseDialogueIsNotThereSaysSoAndTheMenuGoesOn) {
     EXPECT_TRUE(shown);
     expect_main_menu(run.waits().back().screen, 1);
   }
+}
+
+// Port, printer, no laser set-up: row 20 then shows both, and printer output goes there.
+TEST_F(MenuTest, ThePrinterSetupSetsTheModelAndPortShownOnRow20) {
+  ::setenv("XDG_CONFIG_HOME", folder.path().c_str(), 1);
+  ::setenv("KAVELD_LPT2", ("file:" + (folder / "lpt2.prn").string()).c_str(), 1);
+  ReportWriterRun run({keys::down, keys::down, keys::down, keys::enter,  // the set-up
+                       keys::down, keys::enter,                          // LPT2
+                       keys::down, keys::enter,                          // Okidata
+                       keys::enter});                                    // "NO"
+  EXPECT_EQ(run.run(available_dialogues()), 3);
+  ::unsetenv("KAVELD_LPT2");
+  ::unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(run.waits().back().screen.row_text(20),
+            padded(std::string(24, ' ') + "Okidata Microline 92/93 -> LPT2"));
+  EXPECT_EQ(run.runtime->output().printer_port(), "LPT2");
 }
 
 TEST_F(MenuTest, BuildReportIndexDoesNothingWhenTheConfigurationDisablesIt) {

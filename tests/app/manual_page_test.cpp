@@ -33,6 +33,7 @@ std::string sections_of(const std::string& page, const std::string& name) {
     const std::size_t heading_end = page.find('\n', at + 1);
     const std::string heading = page.substr(at, heading_end - at);
     if (heading.find("kaveld " + name + " ") == std::string::npos &&
+        heading.find("kaveld " + name + "\"") == std::string::npos &&
         heading.find("]] " + name) == std::string::npos)
       continue;
     const std::size_t end =

@@ -13,7 +13,7 @@
 #include "engine/memo_column.h"
 #include "engine/number_cell.h"
 #include "engine/page_layout.h"
-#include "engine/pitch_codes.h"
+#include "engine/printer_models.h"
 #include "engine/record_loop.h"
 #include "engine/run_screens.h"
 #include "engine/totals.h"

@@ -50,6 +50,8 @@ const char* key_type_name(KeyType t) {
       return "date";
     case KeyType::logical:
       return "logical";
+    case KeyType::datetime:
+      return "date-time";
   }
   return "character";
 }
@@ -135,6 +137,9 @@ IndexResult AreaIndex::set_order(int n) {
     case ValueType::logical:
       compiled->type = KeyType::logical;
       break;
+    case ValueType::datetime:
+      compiled->type = KeyType::datetime;
+      break;
     default:
       return refuse("has a key of type " + std::string(type_name(type)) +
                     ", which no index key can hold");
@@ -219,6 +224,11 @@ bool AreaIndex::search_key(const Value& value, std::string& key, bool& exact_pos
     }
     case KeyType::date:
       if (value.type != ValueType::date) return mismatch();
+      encode_key(value, type, 8, encoded);
+      break;
+    case KeyType::datetime:
+      // A date stands for the midnight that starts it.
+      if (value.type != ValueType::datetime && value.type != ValueType::date) return mismatch();
       encode_key(value, type, 8, encoded);
       break;
     case KeyType::logical:

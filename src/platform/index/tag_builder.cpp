@@ -95,30 +95,21 @@ KeyShape key_shape(WorkArea& area, CompiledExpr& key, std::string_view key_text)
   return shape;
 }
 
-// The keys of a tag of the old file in stored order (leftmost leaf, then right links),
-// checked as they come: the reader checks each node; this adds the order between nodes
-// and a step bound, so a damaged file cannot make the copy loop.
+// The keys of a tag of the old file in stored order, walked down the tree (each node
+// through the entry above it) and checked as they come: the reader checks each node; this
+// adds that each node ends with the separator that leads to it, that the leaves' links
+// follow the tree, the order between nodes, and a step bound. A walk along the leaf links
+// alone would copy a tag whose child links are swapped as a sound one that lacks keys.
+// Any fault stops the change: a tag that cannot be copied whole is never written short.
 class StoredKeys : public KeySource {
  public:
   StoredKeys(CdxFile& file, const CdxTag& tag, char pad) : file_(file), tag_(tag), pad_(pad) {
-    std::uint32_t offset = tag.root;
-    while (true) {
-      leaf_ = file_.node(tag_, offset, pad_);
-      if (leaf_->leaf) break;
-      if (leaf_->count() == 0) fail("an interior node has no keys");
-      offset = leaf_->child(0);
-      step();
-    }
+    leaf_ = descend(tag.root, nullptr);
   }
 
   bool next(std::string_view& key, std::uint32_t& recno) override {
     while (at_ >= leaf_->count()) {
-      if (leaf_->right == cdx::no_link) return false;
-      std::uint32_t right = leaf_->right;
-      leaf_ = file_.node(tag_, right, pad_);
-      if (!leaf_->leaf) fail("a leaf links to an interior node");
-      at_ = 0;
-      step();
+      if (!next_leaf()) return false;
     }
     key = leaf_->key(at_);
     recno = leaf_->recno(at_);
@@ -134,16 +125,76 @@ class StoredKeys : public KeySource {
   }
 
  private:
+  struct Level {
+    std::shared_ptr<const CdxNode> node;
+    int at;  // the entry whose child is being walked
+  };
+
+  // The leftmost leaf below the node at `offset`, reached through `above` (the entry of
+  // the node on top of the path, or none for the root).
+  std::shared_ptr<const CdxNode> descend(std::uint32_t offset, const Level* above) {
+    for (;;) {
+      step();
+      auto n = node(offset);
+      if (above) {
+        const CdxNode& parent = *above->node;
+        const int last = n->count() - 1;
+        if (last < 0 || compare_entry(n->key(last), n->recno(last), parent.key(above->at),
+                                      parent.recno(above->at)) != 0)
+          fail("the node at offset " + std::to_string(offset) +
+               " does not end with the key of the entry that leads to it");
+      } else if (!n->leaf && n->count() == 0) {
+        fail("an interior node has no keys");
+      }
+      if (n->leaf) return n;
+      path_.push_back(Level{n, 0});
+      above = &path_.back();
+      offset = n->child(0);
+    }
+  }
+
+  // Moves to the leaf after the current one in the tree; false after the last leaf.
+  bool next_leaf() {
+    while (!path_.empty() && path_.back().at + 1 >= path_.back().node->count()) path_.pop_back();
+    if (path_.empty()) {
+      if (leaf_->right != cdx::no_link) fail("the last leaf links to a leaf after it");
+      return false;
+    }
+    Level& up = path_.back();
+    ++up.at;
+    auto next = descend(up.node->child(up.at), &up);
+    if (leaf_->right != next->offset)
+      fail("the leaf at offset " + std::to_string(leaf_->offset) +
+           " does not link to the leaf after it in the tree");
+    leaf_ = std::move(next);
+    at_ = 0;
+    return true;
+  }
+
+  std::shared_ptr<const CdxNode> node(std::uint32_t offset) {
+    try {
+      return file_.node(tag_, offset, pad_);
+    } catch (const IndexError& e) {
+      stop(e.what());
+    }
+  }
   void step() {
     if (++steps_ > file_.block_count()) fail("node links loop");
   }
   [[noreturn]] void fail(const std::string& problem) const {
-    file_.fail("tag " + tag_.name + ": " + problem);
+    stop(file_.path() + ": tag " + tag_.name + ": " + problem);
+  }
+  // The old index stays as it is; the tag can be made again under its name.
+  [[noreturn]] void stop(const std::string& fault) const {
+    refuse(TagStatus::failed, fault + "; tag " + tag_.name +
+                                  " cannot be copied whole, so the index is left as it was "
+                                  "(make the tag again under its name to replace it)");
   }
 
   CdxFile& file_;
   const CdxTag& tag_;
   char pad_;
+  std::vector<Level> path_;
   std::shared_ptr<const CdxNode> leaf_;
   int at_ = 0;
   std::uint32_t steps_ = 0;

@@ -19,7 +19,9 @@
 //
 // A tag of the old file is copied only when its key text compiles here: the key's type
 // decides the pad byte its stored keys leave out. Otherwise, or when the old file is
-// damaged, nothing changes and the result says why.
+// damaged, nothing changes and the result says why. A tag is copied only whole: one
+// whose tree and leaves disagree, or that names records past the table's last, stops the
+// change (the operator can make that tag again under its name, which replaces it).
 #pragma once
 
 #include <cstdint>

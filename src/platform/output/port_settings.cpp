@@ -10,6 +10,8 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/output/print_queue.h"
+
 namespace kaveld::platform {
 
 namespace {
@@ -40,6 +42,8 @@ const char* kind_name(TargetKind kind) {
       return "device";
     case TargetKind::command:
       return "command";
+    case TargetKind::queue:
+      return "cups";
     case TargetKind::none:
       break;
   }
@@ -140,7 +144,8 @@ PortTarget parse_target(std::string_view text, std::string origin) {
   const std::size_t colon = text.find(':');
   if (colon == std::string_view::npos)
     return fail("\"" + std::string(text) +
-                "\" is not a target (use file:PATH, device:PATH, command:TEXT or none)");
+                "\" is not a target (use file:PATH, device:PATH, command:TEXT, cups:QUEUE or "
+                "none)");
   const std::string kind = upper(trim(text.substr(0, colon)));
   const std::string_view value = trim(text.substr(colon + 1));
   if (kind == "FILE") {
@@ -149,13 +154,21 @@ PortTarget parse_target(std::string_view text, std::string origin) {
     t.kind = TargetKind::device;
   } else if (kind == "COMMAND") {
     t.kind = TargetKind::command;
+  } else if (kind == "CUPS") {
+    t.kind = TargetKind::queue;
   } else {
     return fail("unknown target kind \"" + std::string(trim(text.substr(0, colon))) +
-                "\" (use file:, device:, command: or none)");
+                "\" (use file:, device:, command:, cups: or none)");
   }
   if (value.empty()) return fail(std::string("nothing after \"") + kind_name(t.kind) + ":\"");
   if (value.find('\0') != std::string_view::npos) return fail("the target contains a NUL byte");
   if (t.kind == TargetKind::command) {
+    t.value = std::string(value);
+    return t;
+  }
+  if (t.kind == TargetKind::queue) {
+    if (const std::string problem = queue_name_problem(value); !problem.empty())
+      return fail(problem);
     t.value = std::string(value);
     return t;
   }

@@ -15,6 +15,7 @@
 //     LPT1 = file:/home/me/printed.prn     bytes are added to the end of the file
 //     LPT2 = device:/dev/usb/lp0           a printer device (or a named pipe)
 //     LPT3 = command:lp -d laser -o raw    run by /bin/sh -c, bytes on its standard input
+//     LPT1 = cups:laser                    a queue of the print server, sent raw (print_queue.h)
 //     COM1 = none                          not installed
 // An environment variable takes the same text as the part after "=". Port names and the
 // target kinds are read in any letter case. A path starting with "~/" is in the home
@@ -31,12 +32,12 @@
 
 namespace kaveld::platform {
 
-enum class TargetKind { none, file, device, command };
+enum class TargetKind { none, file, device, command, queue };
 
 struct PortTarget {
   std::string port;  // the port's own name, "LPT1" (the name as given when it is no port)
   TargetKind kind = TargetKind::none;
-  std::string value;    // the path or the command text
+  std::string value;    // the path, the command text or the queue's name
   std::string origin;   // "KAVELD_LPT1", "/home/me/.config/kaveld/ports line 3", "default"
   std::string problem;  // why the port cannot be used although it was named or set
 
@@ -56,7 +57,8 @@ std::filesystem::path ports_settings_path();
 // The port's target as the environment, the settings file and the defaults give it now.
 PortTarget resolve_port(std::string_view port);
 
-// Reads one target text ("file:/x", "device:/dev/lp0", "command:lp", "none"); `origin`
+// Reads one target text ("file:/x", "device:/dev/lp0", "command:lp", "cups:laser", "none");
+// `origin`
 // goes into the result and into its problem text.
 PortTarget parse_target(std::string_view text, std::string origin);
 

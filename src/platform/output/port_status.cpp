@@ -1,12 +1,16 @@
 #include "platform/output/port_status.h"
 
 #include <fcntl.h>
+#include <linux/lp.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/output/print_queue.h"
 
 namespace kaveld::platform {
 
@@ -69,7 +73,20 @@ PortStatus device_status(PortStatus status) {
   if (fd < 0)
     return not_ready(std::move(status),
                      path + " cannot be opened for writing (" + errno_text(errno) + ")");
+  // Devices that are not printers (a serial line, a pipe, /dev/null) have no status to ask.
+  int lp_status = 0;
+  const bool asked = ::ioctl(fd, LPGETSTATUS, &lp_status) == 0;
   ::close(fd);
+  if (!asked) return status;
+  const std::string problem = printer_status_problem(bios_printer_status(lp_status));
+  if (!problem.empty())
+    return not_ready(std::move(status), "the printer on " + path + " " + problem);
+  return status;
+}
+
+PortStatus queue_status(PortStatus status) {
+  QueueState state = queue_state(status.target.value);
+  if (!state.ready) return not_ready(std::move(status), std::move(state.reason));
   return status;
 }
 
@@ -96,6 +113,22 @@ PortStatus command_status(PortStatus status) {
 }
 
 }  // namespace
+
+int bios_printer_status(int lp_status) {
+  return (lp_status ^ (LP_PACK | LP_PERRORP)) & 0xF8;
+}
+
+std::string printer_status_problem(int bios) {
+  if (bios == printer_ready_status) return {};
+  // The BIOS bits: 0x80 not busy, 0x40 acknowledge, 0x20 out of paper, 0x10 selected,
+  // 0x08 I/O error.
+  if (bios & 0x20) return "is out of paper";
+  if (bios & 0x08) return "reports an error";
+  if (!(bios & 0x10)) return "is off line";
+  if (!(bios & 0x80)) return "is busy";
+  static constexpr char hex[] = "0123456789ABCDEF";
+  return std::string("is not ready (status ") + hex[(bios >> 4) & 0xF] + hex[bios & 0xF] + "h)";
+}
 
 std::string command_program(std::string_view command) {
   std::size_t i = 0;
@@ -146,6 +179,8 @@ PortStatus target_status(const PortTarget& target) {
       return device_status(std::move(status));
     case TargetKind::command:
       return command_status(std::move(status));
+    case TargetKind::queue:
+      return queue_status(std::move(status));
     case TargetKind::none:
       break;
   }

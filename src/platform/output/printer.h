@@ -46,6 +46,10 @@ class Printer {
   void setprc(int row, int col);
 
   bool job_open() const { return job_ != nullptr; }
+  // Sends on what the job has collected so far, keeping the job open.
+  void flush() {
+    if (job_) job_->flush();
+  }
   // Ends the job in progress (nothing happens without one). A fault already reported
   // while the job ran is not raised again.
   void end_job();

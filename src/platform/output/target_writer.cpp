@@ -120,6 +120,11 @@ std::unique_ptr<TargetWriter> TargetWriter::open(const PortTarget& target) {
     }
     case TargetKind::command:
       return start_command(target);
+    case TargetKind::queue: {
+      const std::string name = target.describe();
+      return std::unique_ptr<TargetWriter>(new TargetWriter(
+          std::make_unique<QueueJob>(target.value, name, "kaveld " + target.port), name));
+    }
     case TargetKind::none:
       break;
   }
@@ -181,7 +186,7 @@ TargetWriter::~TargetWriter() {
 
 void TargetWriter::write_block(std::string_view first, std::string_view second) {
   if (failed()) throw OutputError(name_, failure_);
-  if (fd_ < 0) throw OutputError(name_, "the output is already closed");
+  if (!open_) throw OutputError(name_, "the output is already closed");
   // The block is taken once and kept across sends.
   if (!block_) block_ = std::make_unique<char[]>(block_size);
   collect(first);
@@ -200,13 +205,21 @@ void TargetWriter::collect(std::string_view bytes) {
 
 void TargetWriter::flush() {
   if (failed()) throw OutputError(name_, failure_);
-  if (fd_ < 0 || used_ == 0) return;
+  if (!open_ || used_ == 0) return;
   send({block_.get(), used_});
   used_ = 0;
 }
 
 void TargetWriter::send(std::string_view bytes) {
   SigpipeHeld held;
+  if (queue_) {
+    try {
+      queue_->write(bytes);
+    } catch (const OutputError& e) {
+      fail(e.problem());
+    }
+    return;
+  }
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
@@ -221,7 +234,7 @@ void TargetWriter::send(std::string_view bytes) {
 }
 
 void TargetWriter::close() {
-  if (failed() || fd_ < 0) return;
+  if (failed() || !open_) return;
   flush();
   std::string problem = finish(true);
   if (!problem.empty()) {
@@ -239,6 +252,14 @@ void TargetWriter::fail(std::string problem) {
 }
 
 std::string TargetWriter::finish(bool count_unread) {
+  open_ = false;
+  if (queue_) {
+    // A job that failed is given up: the server prints none of it.
+    std::string problem = count_unread ? queue_->finish() : std::string();
+    queue_->cancel();
+    queue_.reset();
+    return problem;
+  }
   if (child_ < 0) {
     std::string problem;
     if (fd_ >= 0 && ::close(fd_) != 0 && errno != EINTR)

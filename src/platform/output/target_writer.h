@@ -1,6 +1,6 @@
-// An open output target: a file, a device, or a command that receives the bytes on its
-// standard input. Bytes pass unchanged. They are collected and sent in blocks; close()
-// sends the rest and, for a command, waits for it to end.
+// An open output target: a file, a device, a command that receives the bytes on its
+// standard input, or a raw job on a print queue (print_queue.h). Bytes pass unchanged. They are
+// collected and sent in blocks; close() sends the rest and, for a command, waits for it to end.
 //
 // Every fault raises OutputError: a target that cannot be opened, a write that fails (a
 // full disk, a command that stopped reading: the write reports EPIPE whether SIGPIPE is
@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "platform/output/port_settings.h"
+#include "platform/output/print_queue.h"
 #include "platform/output/short_copy.h"
 
 namespace kaveld::platform {
@@ -43,7 +44,7 @@ class TargetWriter {
   void write(std::string_view bytes) { write(bytes, {}); }
   // Both texts, one after the other.
   void write(std::string_view first, std::string_view second) {
-    if (block_ && used_ + first.size() + second.size() < block_size && fd_ >= 0 && !failed()) {
+    if (block_ && used_ + first.size() + second.size() < block_size && open_ && !failed()) {
       short_copy(block_.get() + used_, first.data(), first.size());
       used_ += first.size();
       short_copy(block_.get() + used_, second.data(), second.size());
@@ -61,7 +62,9 @@ class TargetWriter {
   bool failed() const { return !failure_.empty(); }
 
  private:
-  TargetWriter(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+  TargetWriter(int fd, std::string name) : fd_(fd), open_(true), name_(std::move(name)) {}
+  TargetWriter(std::unique_ptr<QueueJob> job, std::string name)
+      : queue_(std::move(job)), open_(true), name_(std::move(name)) {}
   static std::unique_ptr<TargetWriter> start_command(const PortTarget& target);
 
   // Collected bytes are sent once there are this many: few enough system calls for a
@@ -82,6 +85,8 @@ class TargetWriter {
   std::string command_output() const;
 
   int fd_ = -1;
+  std::unique_ptr<QueueJob> queue_;  // instead of fd_ for a print queue
+  bool open_ = false;                // bytes can be sent (fd_ or queue_ stands)
   pid_t child_ = -1;
   int child_output_ = -1;
   std::unique_ptr<char[]> block_;  // the bytes collected, used_ of them

@@ -160,16 +160,17 @@ void DbfTable::read_header() {
   table_flags_ = h[dbf::off_flags];
   const std::uint32_t header_count = bytes::get_le32(h + dbf::off_count);
 
-  if (header_length_ < dbf::header_size + dbf::descriptor_size + 1)
+  // A table without fields (some map tools write them) has a 33-byte header and records
+  // of their deletion flag alone.
+  if (header_length_ < dbf::header_size + 1)
     throw TableError(path(), "the header length of " + std::to_string(header_length_) +
-                                 " bytes cannot hold a single field");
+                                 " bytes cannot hold the field descriptors' terminator");
   if (header_length_ > size)
     throw TableError(path(), "the header length of " + std::to_string(header_length_) +
                                  " bytes is larger than the file (" + std::to_string(size) +
                                  " bytes)");
-  if (record_length_ < 2)
-    throw TableError(path(), "the record length of " + std::to_string(record_length_) +
-                                 " leaves no room for a field");
+  if (record_length_ < 1)
+    throw TableError(path(), "the record length of 0 leaves no room for the deletion flag");
   std::vector<unsigned char> head(header_length_);
   if (file_->read_at(0, head.data(), head.size()) < head.size())
     throw TableError(path(), "the header is cut short");
@@ -181,7 +182,13 @@ void DbfTable::read_header() {
                      "descriptors) are not supported");
   read_descriptors(head.data(), head.size());
 
-  const std::uint64_t whole = (size - header_length_) / record_length_;
+  std::uint64_t whole = (size - header_length_) / record_length_;
+  // Records of one byte: the end-of-file byte after them is as long as a record. The
+  // header decides when it counts that byte as a record (a damaged deletion flag).
+  if (record_length_ == 1 && whole != header_count && whole > 0) {
+    unsigned char last = 0;
+    if (file_->read_at(size - 1, &last, 1) == 1 && last == dbf::end_of_file) --whole;
+  }
   if (header_count > whole) {
     warn("the header counts " + std::to_string(header_count) + " records but the file holds " +
          std::to_string(whole) + "; reading " + std::to_string(whole));
@@ -209,12 +216,12 @@ void DbfTable::read_descriptors(const unsigned char* head, std::size_t length) {
     }
     const unsigned char* d = head + pos;
     FieldDesc f;
+    // Some writers fill all eleven name bytes and leave out the terminating NUL.
     std::size_t name_length = 0;
-    while (name_length < dbf::max_name_length + 1 && d[name_length] != 0) ++name_length;
-    f.name.assign(reinterpret_cast<const char*>(d), std::min<std::size_t>(name_length, 11));
+    while (name_length < dbf::name_bytes && d[name_length] != 0) ++name_length;
+    f.name.assign(reinterpret_cast<const char*>(d), name_length);
     while (!f.name.empty() && f.name.back() == ' ') f.name.pop_back();
     f.name = upper(f.name);
-    if (f.name.size() > dbf::max_name_length) f.name.resize(dbf::max_name_length);
     f.type = static_cast<char>(d[dbf::fd_type]);
     f.width = d[dbf::fd_width];
     f.decimals = d[dbf::fd_decimals];
@@ -230,7 +237,6 @@ void DbfTable::read_descriptors(const unsigned char* head, std::size_t length) {
     fields_.push_back(f);
     pos += dbf::descriptor_size;
   }
-  if (fields_.empty()) throw TableError(path(), "the table has no fields");
 
   std::uint32_t offset = 1;
   for (FieldDesc& f : fields_) {
@@ -332,14 +338,20 @@ void DbfTable::memo_missing(const std::string& memo_path, const std::string& pro
 }
 
 int DbfTable::field_index(std::string_view name) const {
-  std::string_view wanted = name.substr(0, dbf::max_name_length);
+  // The whole name first; then a longer name cut to a full-length field name, as a name
+  // typed past the ten characters a field holds finds that field.
+  auto same_start = [&](const std::string& have) {
+    for (std::size_t k = 0; k < have.size(); ++k)
+      if (have[k] != std::toupper(static_cast<unsigned char>(name[k]))) return false;
+    return true;
+  };
+  for (std::size_t i = 0; i < fields_.size(); ++i)
+    if (fields_[i].name.size() == name.size() && same_start(fields_[i].name))
+      return static_cast<int>(i);
   for (std::size_t i = 0; i < fields_.size(); ++i) {
     const std::string& have = fields_[i].name;
-    if (have.size() != wanted.size()) continue;
-    bool same = true;
-    for (std::size_t k = 0; k < have.size() && same; ++k)
-      same = have[k] == std::toupper(static_cast<unsigned char>(wanted[k]));
-    if (same) return static_cast<int>(i);
+    if (have.size() >= dbf::max_name_length && have.size() < name.size() && same_start(have))
+      return static_cast<int>(i);
   }
   return -1;
 }

@@ -309,6 +309,15 @@ TEST_F(IndexServices, SetIndexAndClearIndex) {
   EXPECT_EQ(ix_tagcoun(areas), 7);  // the index that was open stays
 }
 
+// Work areas with the index layer installed.
+struct IndexedAreas {
+  Settings settings;
+  MemoryVariables variables;
+  WorkAreas areas{settings};
+  ExprContext context{areas, variables, settings};
+  IndexedAreas() { install_index_support(areas, context); }
+};
+
 // The fixture tables of other tools: their tags through our expression language.
 TEST(IndexServicesOnFixtures, FixtureTagsAsControllingOrders) {
   struct Case {
@@ -323,11 +332,8 @@ TEST(IndexServicesOnFixtures, FixtureTagsAsControllingOrders) {
       {"foxpro2-fpt/issue115.dbf", "DENUMIRE", {1}},
   };
   for (const auto& c : cases) {
-    Settings settings;
-    MemoryVariables variables;
-    WorkAreas areas{settings};
-    ExprContext context{areas, variables, settings};
-    install_index_support(areas, context);
+    IndexedAreas indexed;
+    WorkAreas& areas = indexed.areas;
     std::string message;
     ASSERT_TRUE(areas.use(testing::interop_fixture(c.table).string(), false, "", 1, true, &message))
         << message;
@@ -341,11 +347,8 @@ TEST(IndexServicesOnFixtures, FixtureTagsAsControllingOrders) {
 }
 
 TEST(IndexServicesOnFixtures, IntegerAndNullableKeysAreSought) {
-  Settings settings;
-  MemoryVariables variables;
-  WorkAreas areas{settings};
-  ExprContext context{areas, variables, settings};
-  install_index_support(areas, context);
+  IndexedAreas indexed;
+  WorkAreas& areas = indexed.areas;
   ASSERT_TRUE(
       areas.use(testing::interop_fixture("vfp-foxprodb/calls.dbf").string(), false, "", 1, true));
   ASSERT_TRUE(dbsetorder(areas, "CALL_ID"));
@@ -358,6 +361,38 @@ TEST(IndexServicesOnFixtures, IntegerAndNullableKeysAreSought) {
   ASSERT_TRUE(dbsetorder(areas, "LASTNAME"));
   EXPECT_TRUE(dbseek(areas, Value::of_text("Dav")));
   EXPECT_EQ(areas.current().recno, 1u);
+}
+
+// A tag a database program made on a date-time field: walked in the order of its keys,
+// and sought with a date-time or a date.
+TEST(IndexServicesOnFixtures, DateTimeKeysAreWalkedAndSought) {
+  IndexedAreas indexed;
+  WorkAreas& areas = indexed.areas;
+  std::string message;
+  ASSERT_TRUE(areas.use(
+      testing::shared_fixture("foreign-tables/go-dbase-database/expense reports.dbf").string(),
+      false, "", 1, true, &message))
+      << message;
+  IndexResult r = dbsetorder(areas, "DATESUBMIT");
+  ASSERT_TRUE(r.ok) << r.message;
+  WorkArea& a = areas.current();
+  std::vector<std::uint32_t> order;
+  for (a.go_top(); !a.eof; a.skip(1)) order.push_back(a.recno);
+  EXPECT_EQ(order, (std::vector<std::uint32_t>{2, 1, 3}));  // January, March, April 1995
+  order.clear();
+  for (a.go_bottom(); !a.bof; a.skip(-1)) order.push_back(a.recno);
+  EXPECT_EQ(order, (std::vector<std::uint32_t>{3, 1, 2}));
+
+  Value march;
+  march.type = ValueType::datetime;
+  march.day = julian_day(1995, 3, 1);
+  EXPECT_TRUE(dbseek(areas, march));
+  EXPECT_EQ(a.recno, 1u);
+  march.millis = 1;  // a moment after the stored midnight: the next key, April's
+  EXPECT_FALSE(dbseek(areas, march, true));
+  EXPECT_EQ(a.recno, 3u);
+  EXPECT_TRUE(dbseek(areas, Value::of_date(julian_day(1995, 1, 31))));
+  EXPECT_EQ(a.recno, 2u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -373,6 +374,94 @@ TEST(TagBuilder, ADamagedOldIndexIsReportedAndLeftAlone) {
   EXPECT_TRUE(testing::read_file(cdx) == bytes);
 }
 
+// A change copies every other tag key for key: a tag that cannot be copied whole (its tree
+// and its leaves disagree, or it names records the table does not hold) stops the change,
+// and the index stays as it was, byte for byte, with no temporary file beside it. A walk
+// along the leaf links alone copied the first two as sound tags short of keys.
+TEST(TagBuilder, ATagThatCannotBeCopiedWholeStopsTheChange) {
+  struct Damage {
+    const char* what;
+    // Changes the files of a table of 500 rows indexed on A (NAME) and B (AMOUNT).
+    std::function<void(Built& b, const CdxTag& a, std::string& cdx)> apply;
+    std::string problem;  // after "INV.CDX: tag A: "
+  };
+  auto be32 = [](const std::string& f, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(f[at + i]);
+    return v;
+  };
+  auto put_be32 = [](std::string& f, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) f[at + i] = static_cast<char>(v >> (24 - 8 * i));
+  };
+  // Root entries of A's 10-byte keys: key, record (big-endian), child (big-endian).
+  auto child_at = [](const CdxTag& a, int i) { return a.root + 12 + i * 18 + 14; };
+  auto cut_table = [](Built& b, std::size_t records) {
+    std::string t = testing::read_file(b.table);
+    t.resize(32 + 4 * 32 + 1 + records * 30);
+    testing::write_file(b.table, t);
+  };
+  const Damage damages[] = {
+      {"two child links of the root swapped",
+       [&](Built&, const CdxTag& a, std::string& cdx) {
+         const std::uint32_t first = be32(cdx, child_at(a, 0));
+         put_be32(cdx, child_at(a, 0), be32(cdx, child_at(a, 1)));
+         put_be32(cdx, child_at(a, 1), first);
+       },
+       "the node at offset @0 does not end with the key of the entry that leads to it"},
+      {"a leaf linked past the leaf after it",
+       [&](Built&, const CdxTag& a, std::string& cdx) {
+         const std::uint32_t leaf = be32(cdx, child_at(a, 0));
+         const std::uint32_t third = be32(cdx, child_at(a, 2));
+         for (int i = 0; i < 4; ++i) cdx[leaf + 8 + i] = static_cast<char>(third >> (8 * i));
+       },
+       "the leaf at offset @0 does not link to the leaf after it in the tree"},
+      {"a table shorter than its index says",
+       [&](Built& b, const CdxTag&, std::string&) { cut_table(b, 100); }, "past the table's"},
+      {"a table that reads no records",
+       [&](Built& b, const CdxTag&, std::string&) { cut_table(b, 0); },
+       "but the table has no records"},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.what);
+    auto b = table_of(many_rows(500));
+    const auto cdx_path = b->dir / "INV.CDX";
+    {
+      Runtime rt;
+      ASSERT_TRUE(rt.open(b->table));
+      ASSERT_TRUE(create(rt, "A", "NAME").ok());
+      ASSERT_TRUE(create(rt, "B", "AMOUNT").ok());
+    }
+    const CdxTag a = CdxFile::open(cdx_path.string())->tags()[0];
+    std::string cdx = testing::read_file(cdx_path);
+    d.apply(*b, a, cdx);
+    testing::write_file(cdx_path, cdx);
+    std::string problem = d.problem;
+    // "@0": the node the root's first entry leads to in the damaged file.
+    if (auto at = problem.find("@0"); at != std::string::npos)
+      problem.replace(at, 2, std::to_string(be32(cdx, child_at(a, 0))));
+
+    Runtime rt;
+    ASSERT_TRUE(rt.open(b->table));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      // Adding a tag, then deleting the other one: both copy A.
+      TagResult r = attempt == 0 ? create(rt, "C", "DAY") : ix_killtag(rt.context, 1, "B");
+      EXPECT_EQ(r.status, TagStatus::failed);
+      const std::string head = cdx_path.string() + ": tag A: ";
+      EXPECT_EQ(r.message.substr(0, head.size()), head) << r.message;
+      EXPECT_NE(r.message.find(problem), std::string::npos) << r.message;
+      EXPECT_NE(r.message.find("tag A cannot be copied whole, so the index is left as it was"),
+                std::string::npos)
+          << r.message;
+      EXPECT_TRUE(testing::read_file(cdx_path) == cdx);
+      std::vector<std::string> files;
+      for (const auto& e : std::filesystem::directory_iterator(b->dir.path()))
+        files.push_back(e.path().filename().string());
+      std::sort(files.begin(), files.end());
+      EXPECT_EQ(files, (std::vector<std::string>{"INV.CDX", "INV.DBF"}));
+    }
+  }
+}
+
 // An index reached through a symbolic link is replaced where the link leads, keeping its
 // mode; the link stays a link. Temporary files a killed build left beside it go.
 TEST(TagBuilder, AnIndexBehindALinkIsReplacedWhereItLies) {
@@ -579,6 +668,31 @@ TEST(TagBuilder, KeepsTheTagsOfIndexesOtherToolsMade) {
           << f.index << " " << a.name;
     }
   }
+}
+
+// A database program's index with a tag on a date-time field: the tag is kept key for key
+// when another is added, and a new tag on the same field holds the same keys.
+TEST(TagBuilder, DateTimeTagsAreKeptAndMade) {
+  ScratchDir dir;
+  const auto set = testing::shared_fixture("foreign-tables/go-dbase-database");
+  for (const char* name : {"expense reports.dbf", "expense reports.FPT", "expense reports.CDX"})
+    std::filesystem::copy_file(set / name, dir / name);
+  const auto cdx = dir / "expense reports.CDX";
+  const std::pair<const char*, KeyType> tags[] = {{"PRIMARYKEY", KeyType::integer},
+                                                  {"DATESUBMIT", KeyType::datetime},
+                                                  {"EMPLOYEEID", KeyType::integer}};
+  std::vector<Entries> before;
+  for (const auto& [tag, type] : tags) before.push_back(testing::read_tag(cdx, tag, type));
+  ASSERT_EQ(before[1].size(), 3u);
+
+  Runtime rt;
+  ASSERT_TRUE(rt.open(dir / "expense reports.dbf"));
+  TagResult r = create(rt, "SUBMITTED", "datesubmitted");
+  ASSERT_TRUE(r.ok()) << r.message;
+  EXPECT_EQ(r.keys, 3u);
+  for (std::size_t i = 0; i < std::size(tags); ++i)
+    EXPECT_EQ(testing::read_tag(cdx, tags[i].first, tags[i].second), before[i]) << tags[i].first;
+  EXPECT_EQ(testing::read_tag(cdx, "SUBMITTED", KeyType::datetime), before[1]);
 }
 
 }  // namespace other_tools

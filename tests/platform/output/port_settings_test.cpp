@@ -96,8 +96,23 @@ TEST_F(PortSettingsTest, TheEnvironmentOverridesTheFile) {
   EXPECT_EQ(resolve_port("LPT1").value, "from-file.prn");
   set_env("KAVELD_LPT1", "bogus");
   EXPECT_EQ(resolve_port("LPT1").problem,
-            "KAVELD_LPT1: \"bogus\" is not a target (use file:PATH, device:PATH, command:TEXT "
-            "or none)");
+            "KAVELD_LPT1: \"bogus\" is not a target (use file:PATH, device:PATH, command:TEXT, "
+            "cups:QUEUE or none)");
+}
+
+TEST_F(PortSettingsTest, ACupsTargetNamesAQueue) {
+  write_ports("LPT2 = cups:Office_Laser-2\n");
+  const PortTarget file = resolve_port("LPT2");
+  EXPECT_EQ(file.kind, TargetKind::queue);
+  EXPECT_EQ(file.value, "Office_Laser-2");
+  EXPECT_EQ(file.describe(), "LPT2 (cups: Office_Laser-2)");
+  set_env("KAVELD_LPT1", " CUPS:  laser ");
+  const PortTarget env = resolve_port("LPT1");
+  EXPECT_EQ(env.kind, TargetKind::queue);
+  EXPECT_EQ(env.value, "laser");
+  EXPECT_EQ(env.origin, "KAVELD_LPT1");
+  set_env("KAVELD_LPT1", "cups:" + std::string(128, 'q'));
+  EXPECT_EQ(resolve_port("LPT1").problem, "KAVELD_LPT1: a queue name has at most 127 characters");
 }
 
 TEST_F(PortSettingsTest, WhereTheSettingsFileIs) {
@@ -133,12 +148,20 @@ TEST_F(PortSettingsTest, AFaultyLineIsReportedForEveryPortOfTheFile) {
                 "line 1: \"LPT4\" is not a printer port (LPT1, LPT2, LPT3, COM1 or PRN)"},
            Case{"LPT1 = file:a\nPRN = file:b\n", "line 2: LPT1 is already set in line 1"},
            Case{"LPT2 = socket:host:9100\n",
-                "line 1: unknown target kind \"socket\" (use file:, device:, command: or none)"},
+                "line 1: unknown target kind \"socket\" (use file:, device:, command:, cups: or "
+                "none)"},
+           Case{"LPT2 = cups:\n", "line 1: nothing after \"cups:\""},
+           Case{"LPT2 = cups:laser/one\n",
+                "line 1: \"laser/one\" is not a queue name (no blanks, control characters, / "
+                "\\ ? ' \" or #)"},
+           Case{"LPT2 = cups:two words\n",
+                "line 1: \"two words\" is not a queue name (no blanks, control characters, / "
+                "\\ ? ' \" or #)"},
            Case{"LPT2 = file:\n", "line 1: nothing after \"file:\""},
            Case{"LPT2 = command:   \n", "line 1: nothing after \"command:\""},
            Case{"LPT2 = /dev/lp0\n",
-                "line 1: \"/dev/lp0\" is not a target (use file:PATH, device:PATH, command:TEXT "
-                "or none)"},
+                "line 1: \"/dev/lp0\" is not a target (use file:PATH, device:PATH, command:TEXT, "
+                "cups:QUEUE or none)"},
        }) {
     write_ports(c.text);
     for (const char* port : {"LPT1", "LPT2", "LPT3", "COM1"}) {

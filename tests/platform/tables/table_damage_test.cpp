@@ -101,8 +101,10 @@ TEST(DamagedTable, RefusedOnOpen) {
        "not a dBASE table (unknown version byte 0x99)"},
       {"header length past the end", [](Files& f) { set16(f.dbf, 8, 60000); },
        "the header length of 60000 bytes is larger than the file (254 bytes)"},
-      {"header length too small", [](Files& f) { set16(f.dbf, 8, 40); },
-       "the header length of 40 bytes cannot hold a single field"},
+      {"header length too small", [](Files& f) { set16(f.dbf, 8, 32); },
+       "the header length of 32 bytes cannot hold the field descriptors' terminator"},
+      {"header length inside the first descriptor", [](Files& f) { set16(f.dbf, 8, 40); },
+       "the field descriptors have no terminator (0x0D) within the 40-byte header"},
       {"no descriptor terminator", [](Files& f) { f.dbf[header_end - 1] = 'X'; },
        "the field descriptors have no terminator (0x0D) within the 193-byte header"},
       {"a descriptor cut by the header length", [](Files& f) { set16(f.dbf, 8, 180); },
@@ -111,7 +113,9 @@ TEST(DamagedTable, RefusedOnOpen) {
       {"record length disagrees", [](Files& f) { set16(f.dbf, 10, 31); },
        "the record length of 31 bytes does not match its fields (1 + widths = 30)"},
       {"record length of one byte", [](Files& f) { set16(f.dbf, 10, 1); },
-       "the record length of 1 leaves no room for a field"},
+       "the record length of 1 bytes does not match its fields (1 + widths = 30)"},
+      {"record length of zero", [](Files& f) { set16(f.dbf, 10, 0); },
+       "the record length of 0 leaves no room for the deletion flag"},
       {"date of 7 bytes",
        [](Files& f) {
          f.dbf[32 + 64 + 16] = 7;
