@@ -260,6 +260,25 @@ TEST_F(Workbench, PrintsAllOrTaggedRecordsToThePrinterPort) {
             line("ADAMS") + line("BAKER") + line("COLE") + line("BAKER") + line("COLE"));
 }
 
+TEST_F(Workbench, QueryOfTheQueryStepFiltersWhenAccepted) {
+  def.mquery = "NO > 1";
+  label_file("NAMES.lbl", 1, {"NAME"});
+  key(keys::enter);
+  key(keys::enter);
+  for (int k = 0; k < 2; ++k) key(keys::right);
+  key(keys::enter);  // Print Labels
+  key(keys::enter);  // the query filters
+  key(keys::enter);
+  key('3');
+  key(keys::enter);  // at most three
+  key(keys::enter);
+  quit();
+  run();
+  EXPECT_TRUE(showed("Use Query Condition to Filter Records"));
+  EXPECT_EQ(testing::read_file("LPT1.PRN"),
+            "\r\nBAKER" + std::string(30, ' ') + "\r\n\r\nCOLE" + std::string(31, ' ') + "\r\n");
+}
+
 TEST_F(Workbench, LineFailingOnARecordStopsThePrintingOnly) {
   label_file("BAD.lbl", 1, {"NAME + NO"});
   key(keys::enter);
