@@ -198,6 +198,58 @@ TEST_F(Workbench, ContentsFormFieldListAndCheck) {
   EXPECT_EQ(ui::alltrim(read.line(3)), "");
 }
 
+TEST_F(Workbench, HelpMemoFieldsAndFilesThatDoNotFit) {
+  // NOTES.DBF has a memo field; WRONG.lbl names a field it lacks.
+  d.runtime().areas().close_all();
+  ui::testing::make_table(
+      d.runtime(), "NOTES.DBF", {{"NAME", 'C', 8, 0}, {"NOTES", 'M', 10, 0}},
+      {{text("ADAMS"), platform::Value::of_text("x", platform::ValueType::memo)}});
+  label_file("A.lbl", 2, {"NAME", ""});
+  label_file("WRONG.lbl", 2, {"NAME", "PAID"});
+  key(keys::enter);
+  key(keys::down);
+  key(keys::enter);  // WRONG.lbl: refused
+  key(keys::enter);
+  key(keys::enter);
+  key(keys::enter);  // A.lbl
+  key(keys::right);
+  key(keys::enter);  // Contents
+  key(keys::f3);
+  key(keys::enter);  // the help, until a key
+  key(keys::f2);
+  key(keys::down);
+  key(keys::enter);  // NOTES: refused
+  key(keys::enter);
+  key(keys::escape);
+  key(keys::right);
+  key(keys::enter);  // "No" at the save offer
+  quit();
+  run();
+  EXPECT_TRUE(showed("That label file doesn't match this Database"));
+  EXPECT_TRUE(showed("Label file : [A.LBL]"));
+  EXPECT_TRUE(showed("HELP WITH LABEL CONTENTS"));
+  EXPECT_TRUE(showed("PLACE CURSOR AT BEGINNING OF LINE FOR FIELD SELECT!"));
+  EXPECT_TRUE(showed("Field is type MEMO, can't include in label"));
+}
+
+TEST_F(Workbench, AbortAtThePrinterPromptPrintsNothing) {
+  control.thedevice = "LPT2";  // not set up
+  label_file("NAMES.lbl", 1, {"NAME"});
+  key(keys::enter);
+  key(keys::enter);
+  for (int k = 0; k < 2; ++k) key(keys::right);
+  key(keys::enter);
+  key(keys::enter);
+  key(keys::enter);
+  key(keys::down);
+  key(keys::enter);  // Abort
+  quit();
+  run();
+  EXPECT_TRUE(showed(" LPT2 ERROR "));
+  EXPECT_FALSE(showed("Process Complete"));
+  EXPECT_FALSE(fs::exists("LPT1.PRN"));
+}
+
 TEST_F(Workbench, DimensionsTakeAStockSizeAndAreSaved) {
   label_file("ADDR.lbl", 3);
   key(keys::enter);
