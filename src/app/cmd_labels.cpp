@@ -13,17 +13,14 @@
 //
 // Exit status: 0 when the labels were written; 1 with a message naming the file and the
 // problem; 2 for arguments not understood.
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstring>
-#include <filesystem>
+#include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <string>
 
 #include "app/commands.h"
-#include "app/standard_output.h"
+#include "app/finished_output.h"
 #include "labels/label_file.h"
 #include "labels/plabel.h"
 #include "platform/base/file_error.h"
@@ -39,8 +36,6 @@ namespace kaveld::app {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // The output's temporary files: hidden, with the extension the alternate file would add.
 const platform::TemporaryNaming labels_naming{".kaveld-labels-", ".TXT"};
 
@@ -50,7 +45,7 @@ struct LabelOptions {
   std::string label_file;
   std::string table;
   labels::PrintRequest request;
-  std::string output = "-";
+  std::string output = standard_output_name;
   std::string printer;
   bool test = false;
 };
@@ -105,20 +100,6 @@ std::string print(platform::Runtime& runtime, const labels::LabelLayout& layout,
   }
 }
 
-// The bytes of the file `fd` has open, from its start, through `send` (false when the
-// output failed: its own problem is told); the problem reading them, or "".
-template <typename Send>
-std::string copy_to(int fd, Send send) {
-  char buffer[64 * 1024];
-  for (off_t at = 0;;) {
-    const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::strerror(errno);
-    if (n == 0 || !send(std::string_view(buffer, static_cast<std::size_t>(n)))) return {};
-    at += n;
-  }
-}
-
 }  // namespace
 
 int cmd_labels(const Args& args, std::ostream& out, std::ostream& err) {
@@ -154,52 +135,24 @@ int cmd_labels(const Args& args, std::ostream& out, std::ostream& err) {
     return 0;
   }
 
-  const bool to_standard_output = options.output == "-";
-  const std::string shown = to_standard_output ? "standard output" : options.output;
-  // A file (or a name not yet used) is replaced once the labels are complete; standard
-  // output, a device or a pipe get them copied from a temporary file when they are.
-  std::unique_ptr<platform::FileReplacement> replacement;
-  std::unique_ptr<platform::LockedTemporary> scratch;
+  // The labels replace the output only once they are complete (finished_output.h).
+  std::unique_ptr<FinishedOutput> finished;
   try {
-    if (!to_standard_output)
-      replacement = std::make_unique<platform::FileReplacement>(
-          options.output, [](const std::string&) { return labels_naming; });
-    if (!replacement || replacement->in_place()) {
-      std::error_code ignored;
-      scratch = std::make_unique<platform::LockedTemporary>(fs::temp_directory_path(ignored),
-                                                            labels_naming, 0600, true, shown);
-    }
+    finished = std::make_unique<FinishedOutput>(options.output, labels_naming);
   } catch (const platform::ReplaceError& e) {
     return fail(e.what());
   }
-  const std::string written = scratch ? scratch->path().string() : replacement->written().string();
   std::string problem;
   try {
-    output.set_alternate_file(written);
+    output.set_alternate_file(finished->written());
     output.set_alternate(true);
     problem = print(runtime, layout, options);
   } catch (const platform::OutputError& e) {
     problem = e.problem();
   }
   if (!problem.empty()) return fail(options.label_file + ": " + problem);
-  try {
-    if (to_standard_output) {
-      problem = copy_to(scratch->fd(), [&out](std::string_view bytes) {
-        return bool(out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())));
-      });
-      if (problem.empty()) problem = output_problem(out);
-    } else {
-      if (scratch)
-        problem = copy_to(scratch->fd(), [&replacement](std::string_view bytes) {
-          replacement->write(bytes);
-          return true;
-        });
-      if (problem.empty()) replacement->commit();
-    }
-  } catch (const platform::ReplaceError& e) {
-    problem = e.problem();
-  }
-  if (!problem.empty()) return fail(shown + ": " + problem);
+  problem = finished->finish(out);
+  if (!problem.empty()) return fail(finished->shown() + ": " + problem);
   return 0;
 }
 

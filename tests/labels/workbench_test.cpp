@@ -52,6 +52,11 @@ class Workbench : public ::testing::Test {
     for (const char ch : text) d.backend().keys.push_back(static_cast<unsigned char>(ch));
   }
   void key(int code) { d.backend().keys.push_back(code); }
+  // Select Label File, the first in the list.
+  void select_first_file() {
+    key(keys::enter);
+    key(keys::enter);
+  }
   // Leaves the workbench: Escape at the menu, then "YES" at the confirmation.
   void quit() {
     key(keys::escape);
@@ -235,9 +240,9 @@ TEST_F(Workbench, HelpMemoFieldsAndFilesThatDoNotFit) {
 TEST_F(Workbench, AbortAtThePrinterPromptPrintsNothing) {
   control.thedevice = "LPT2";  // not set up
   label_file("NAMES.lbl", 1, {"NAME"});
-  key(keys::enter);
-  key(keys::enter);
-  for (int k = 0; k < 2; ++k) key(keys::right);
+  select_first_file();
+  key(keys::right);
+  key(keys::right);  // Printing
   key(keys::enter);
   key(keys::enter);
   key(keys::enter);
@@ -275,9 +280,9 @@ TEST_F(Workbench, DimensionsTakeAStockSizeAndAreSaved) {
 
 TEST_F(Workbench, PrintsAllOrTaggedRecordsToThePrinterPort) {
   label_file("NAMES.lbl", 1, {"NAME"});
-  key(keys::enter);
-  key(keys::enter);
-  for (int k = 0; k < 2; ++k) key(keys::right);
+  select_first_file();
+  key(keys::right);
+  key(keys::right);  // Printing
   key(keys::enter);  // Print Labels
   key(keys::enter);  // from the current record
   key(keys::enter);  // all of them
@@ -315,9 +320,9 @@ TEST_F(Workbench, PrintsAllOrTaggedRecordsToThePrinterPort) {
 TEST_F(Workbench, QueryOfTheQueryStepFiltersWhenAccepted) {
   def.mquery = "NO > 1";
   label_file("NAMES.lbl", 1, {"NAME"});
-  key(keys::enter);
-  key(keys::enter);
-  for (int k = 0; k < 2; ++k) key(keys::right);
+  select_first_file();
+  key(keys::right);
+  key(keys::right);  // Printing
   key(keys::enter);  // Print Labels
   key(keys::enter);  // the query filters
   key(keys::enter);
@@ -333,9 +338,9 @@ TEST_F(Workbench, QueryOfTheQueryStepFiltersWhenAccepted) {
 
 TEST_F(Workbench, LineFailingOnARecordStopsThePrintingOnly) {
   label_file("BAD.lbl", 1, {"NAME + NO"});
-  key(keys::enter);
-  key(keys::enter);
-  for (int k = 0; k < 2; ++k) key(keys::right);
+  select_first_file();
+  key(keys::right);
+  key(keys::right);  // Printing
   key(keys::enter);
   key(keys::enter);
   key(keys::enter);
@@ -350,9 +355,9 @@ TEST_F(Workbench, LineFailingOnARecordStopsThePrintingOnly) {
 
 TEST_F(Workbench, TestPatternGoesToThePort) {
   label_file("ADDR.lbl", 2);
-  key(keys::enter);
-  key(keys::enter);
-  for (int k = 0; k < 2; ++k) key(keys::right);
+  select_first_file();
+  key(keys::right);
+  key(keys::right);  // Printing
   key(keys::down);
   key(keys::enter);  // Test Pattern
   quit();
