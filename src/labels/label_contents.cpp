@@ -30,7 +30,9 @@ std::string lfields(ui::Toolkit& toolkit, platform::WorkAreas& areas, std::strin
   const int bottom = std::min(22, 12 + half);
   const std::string box = toolkit.makebox(top, 30, bottom, 50, toolkit.settings().c_popcol);
   console.devpos(top, 31);
-  console.devout("[" + std::string(title) + "]");
+  std::string bracketed = "[";
+  bracketed.append(title).append("]");
+  console.devout(bracketed);
   const int choice =
       platform::achoice(console, top + 1, 31, bottom - 1, 49, names, {}, {}, 1, -1, "LFIELDS");
   toolkit.unbox(box);
