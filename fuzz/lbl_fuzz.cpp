@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   LabelLayout layout = before;
   const LabelFileResult read = parse_lbl(bytes, "F.lbl", layout);
   if (!read) {
-    if (!(layout == before) || read.message.rfind("F.lbl: ", 0) != 0) __builtin_trap();
+    if (!(layout == before) || read.message().rfind("F.lbl: ", 0) != 0) __builtin_trap();
     return 0;
   }
   if (!dimensions_problem(layout.dims).empty()) __builtin_trap();

@@ -26,11 +26,11 @@
 #include "platform/base/file_error.h"
 #include "platform/base/file_replacement.h"
 #include "platform/expr/expression.h"
+#include "platform/files/files.h"
 #include "platform/output/output_error.h"
 #include "platform/output/port_settings.h"
 #include "platform/runtime/runtime.h"
 #include "platform/screen/headless_backend.h"
-#include "platform/tables/files.h"
 
 namespace kaveld::app {
 
@@ -112,7 +112,7 @@ int cmd_labels(const Args& args, std::ostream& out, std::ostream& err) {
 
   labels::LabelLayout layout;
   if (const labels::LabelFileResult read = labels::read_lbl(options.label_file, layout); !read)
-    return fail(read.message);
+    return fail(read.message());
 
   platform::Runtime runtime(std::make_unique<platform::HeadlessBackend>(""));
   runtime.error_handler().install([](const platform::EvalError& e) { throw e; });

@@ -7,6 +7,7 @@
 #include "labels/label_file.h"
 #include "labels/plabel.h"
 #include "labels/workbench.h"
+#include "platform/base/text.h"
 #include "platform/screen/keys.h"
 #include "ui/one_read.h"
 #include "ui/pick_lists.h"
@@ -57,7 +58,7 @@ void select_label_file(Workbench& w) {
   if (k < 1) return;
   const std::string& name = files[static_cast<std::size_t>(k - 1)];
   if (const LabelFileResult read = read_lbl(name, w.layout); !read) {
-    w.toolkit().msg("That label file cannot be used:", read.message.substr(0, 70));
+    w.toolkit().msg("That label file cannot be used:", read.message().substr(0, 70));
     return;
   }
   if (unfit_line(w.runtime(), w.layout) > 0) {
@@ -71,7 +72,7 @@ void create_label_file(Workbench& w) {
   for (;;) {
     std::string name(8, ' ');
     ui::one_read(w.runtime(), w.toolkit(), {{"Name of label file:", name, "@!"}});
-    const std::string typed(ui::alltrim(name));
+    const std::string typed(platform::trim(name));
     if (typed.empty()) return;
     if (!plain_file_name(typed)) {
       w.toolkit().msg("A label file is named without a folder:", "no / or \\ or .. in it");
@@ -79,7 +80,7 @@ void create_label_file(Workbench& w) {
     }
     const std::string file = existing_spelling(typed + ".lbl");
     if (const LabelFileResult made = mklabel(file, w.layout); !made) {
-      w.toolkit().msg("The label file could not be created:", made.message.substr(0, 70));
+      w.toolkit().msg("The label file could not be created:", made.message().substr(0, 70));
       return;
     }
     w.curr_file = file;
@@ -143,7 +144,7 @@ class WorkbenchScreen {
 
 void Workbench::save() {
   if (const LabelFileResult saved = write_lbl(curr_file, layout); !saved)
-    toolkit().msg("The label file could not be saved:", saved.message.substr(0, 70));
+    toolkit().msg("The label file could not be saved:", saved.message().substr(0, 70));
 }
 
 void clabel(engine::ReportContext& context) {

@@ -7,6 +7,7 @@
 
 #include "labels/label_fields.h"
 #include "labels/workbench.h"
+#include "platform/base/text.h"
 #include "platform/expr/expression.h"
 #include "platform/screen/achoice.h"
 #include "platform/screen/forms.h"
@@ -103,7 +104,7 @@ void label_flds(Workbench& w) {
     w.toolkit().msg("Field is type MEMO, can't include in label");
     return;
   }
-  const std::string current(ui::alltrim(w.layout.line(k)));
+  const std::string current(platform::trim(w.layout.line(k)));
   const std::string typed =
       current.empty() ? field_text(field) : current + "+' '+" + field_text(field);
   platform::Keyboard& keyboard = w.runtime().keyboard();
@@ -116,7 +117,7 @@ void label_flds(Workbench& w) {
 // L_PARSE: a line is refused when it is no expression of the open table.
 bool l_parse(Workbench& w, const std::string& line) {
   if (is_blank(line)) return true;
-  const std::string type = platform::type_of(ui::alltrim(line), w.runtime().expr());
+  const std::string type = platform::type_of(platform::trim(line), w.runtime().expr());
   if (type == "U" || type == "UE") {
     w.toolkit().msg("Not a valid expression");
     return false;

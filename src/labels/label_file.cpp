@@ -23,11 +23,13 @@ const platform::TemporaryNaming save_naming{".kaveld-lbl-", ".tmp"};
 constexpr std::size_t largest_file = 64 * 1024;
 
 LabelFileResult failed(const std::string& shown, const std::string& problem) {
-  return {false, false, shown + ": " + problem};
+  return {platform::Status::failure(shown, problem)};
 }
 
 LabelFileResult missing_file(const std::string& shown) {
-  return {false, true, shown + ": no such label file"};
+  LabelFileResult result{platform::Status::failure(shown, "no such label file")};
+  result.missing = true;
+  return result;
 }
 
 // The whole file, read through a descriptor opened for reading only; false with the
@@ -78,9 +80,9 @@ LabelFileResult replace(const fs::path& file, const std::string& bytes) {
     out.write(bytes);
     out.commit();
   } catch (const platform::ReplaceError& e) {
-    return {false, false, e.what()};
+    return failed(e.file(), e.problem());
   }
-  return {true, false, {}};
+  return {};
 }
 
 bool file_exists(const fs::path& file) {
@@ -116,7 +118,7 @@ LabelFileResult parse_lbl(std::string_view bytes, const std::string& shown, Labe
     read.line(k) = std::move(line);
   }
   layout = std::move(read);
-  return {true, false, {}};
+  return {};
 }
 
 LabelFileResult read_lbl(const fs::path& file, LabelLayout& layout) {
@@ -160,7 +162,7 @@ std::string new_lbl(const Dimensions& dims) {
 }
 
 LabelFileResult mklabel(const fs::path& file, const LabelLayout& layout) {
-  if (file_exists(file)) return {true, false, {}};
+  if (file_exists(file)) return {};
   return replace(file, new_lbl(layout.dims));
 }
 

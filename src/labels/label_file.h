@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "labels/label_layout.h"
+#include "platform/base/status.h"
 
 namespace kaveld::labels {
 
@@ -37,11 +38,9 @@ constexpr std::size_t size_needed(int height) {
   return line_offset(height) + line_length;
 }
 
-struct LabelFileResult {
-  bool ok = false;
+// Ok, or the file and the problem (message() names both).
+struct LabelFileResult : platform::Status {
   bool missing = false;  // no such file
-  std::string message;   // names the file and the problem when not ok
-  explicit operator bool() const { return ok; }
 };
 
 // READ_LBL: the dimensions and lines 1 ... height into `layout`, lines past the height

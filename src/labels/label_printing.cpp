@@ -7,6 +7,7 @@
 
 #include "labels/plabel.h"
 #include "labels/workbench.h"
+#include "platform/base/text.h"
 #include "platform/expr/error_handler.h"
 #include "platform/screen/keys.h"
 #include "ui/one_read.h"
@@ -24,7 +25,7 @@ namespace keys = platform::keys;
 constexpr const char* tagged_condition = "is_it_tag(recno())";
 
 std::string port_of(const Workbench& w) {
-  const std::string_view port = ui::alltrim(w.c.control.thedevice);
+  const std::string_view port = platform::trim(w.c.control.thedevice);
   return port.empty() ? std::string(engine::default_printer_port) : std::string(port);
 }
 
@@ -123,7 +124,7 @@ void print_labels(Workbench& w) {
     tag_choice = true;
     request.condition = tagged_condition;
   }
-  const std::string_view query = ui::alltrim(w.c.def.mquery);
+  const std::string_view query = platform::trim(w.c.def.mquery);
   if (!tag_choice && !query.empty() &&
       w.toolkit().messyn("  Use Query Condition to Filter Records", 10, 18))
     request.condition = query;

@@ -3,6 +3,7 @@
 // file too); files that are no label files refused, naming the file, with nothing loaded;
 // the folder's label files found in any letter case; names that leave the folder refused.
 #include "labels/label_file.h"
+#include "platform/base/text.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +106,7 @@ TEST_F(LabelFile, TallLabelLinesLieBeyondTheNewFileAndSurvive) {
   ASSERT_TRUE(read_lbl("TALL.lbl", read));
   EXPECT_EQ(read.dims.height, 20);
   for (int k = 17; k <= 20; ++k)
-    EXPECT_EQ(ui::alltrim(read.line(k)), "'LINE " + std::to_string(k) + "'") << k;
+    EXPECT_EQ(platform::trim(read.line(k)), "'LINE " + std::to_string(k) + "'") << k;
 }
 
 TEST_F(LabelFile, ReadsOnlyTheFirstByteOfEachDimension) {
@@ -143,15 +144,15 @@ TEST_F(LabelFile, WhatIsNoLabelFileIsRefusedAndNothingLoads) {
     layout.line(1) = "KEPT";
     const LabelFileResult read = read_lbl("BAD.lbl", layout);
     EXPECT_FALSE(read);
-    EXPECT_EQ(read.message.rfind("BAD.lbl: ", 0), 0u) << read.message;
-    EXPECT_NE(read.message.find(c.problem), std::string::npos) << read.message;
+    EXPECT_EQ(read.message().rfind("BAD.lbl: ", 0), 0u) << read.message();
+    EXPECT_NE(read.message().find(c.problem), std::string::npos) << read.message();
     EXPECT_EQ(layout.line(1), "KEPT");
     EXPECT_EQ(layout.dims, Dimensions{});
   }
   LabelLayout layout;
   const LabelFileResult missing = read_lbl("NOWHERE.lbl", layout);
   EXPECT_TRUE(missing.missing);
-  EXPECT_EQ(missing.message, "NOWHERE.lbl: no such label file");
+  EXPECT_EQ(missing.message(), "NOWHERE.lbl: no such label file");
 }
 
 TEST_F(LabelFile, ReadOnlyFileLoads) {
@@ -159,7 +160,7 @@ TEST_F(LabelFile, ReadOnlyFileLoads) {
   fs::permissions("SHARE.LBL", fs::perms::owner_read | fs::perms::group_read);
   LabelLayout read;
   EXPECT_TRUE(read_lbl("SHARE.LBL", read));
-  EXPECT_EQ(ui::alltrim(read.line(1)), "NAME");
+  EXPECT_EQ(platform::trim(read.line(1)), "NAME");
 }
 
 TEST_F(LabelFile, FolderListsLabelFilesInAnyCaseSorted) {

@@ -4,6 +4,7 @@
 // line back, the dimensions screen and its stock sizes, printing to the printer port
 // (all records, tagged ones, a line that fails on a record), and leaving.
 #include "labels/clabel.h"
+#include "platform/base/text.h"
 
 #include <gtest/gtest.h>
 
@@ -198,9 +199,9 @@ TEST_F(Workbench, ContentsFormFieldListAndCheck) {
   EXPECT_TRUE(showed("Line 01 "));
   LabelLayout read;
   ASSERT_TRUE(read_lbl("ADDR.lbl", read));
-  EXPECT_EQ(ui::alltrim(read.line(1)), "iif(PAID,\"YES\",\"NO \")");
-  EXPECT_EQ(ui::alltrim(read.line(2)), "str(NO)");
-  EXPECT_EQ(ui::alltrim(read.line(3)), "");
+  EXPECT_EQ(platform::trim(read.line(1)), "iif(PAID,\"YES\",\"NO \")");
+  EXPECT_EQ(platform::trim(read.line(2)), "str(NO)");
+  EXPECT_EQ(platform::trim(read.line(3)), "");
 }
 
 TEST_F(Workbench, HelpMemoFieldsAndFilesThatDoNotFit) {
