@@ -28,7 +28,6 @@
 #include "platform/expr/expression.h"
 #include "platform/files/files.h"
 #include "platform/output/output_error.h"
-#include "platform/output/port_settings.h"
 #include "platform/runtime/runtime.h"
 #include "platform/screen/headless_backend.h"
 
@@ -69,15 +68,7 @@ std::optional<int> read_options(const Args& args, LabelOptions& options, std::os
     options.request.copies = static_cast<int>(n);
   }
   if (parsed.has("--output")) options.output = parsed.value("--output");
-  if (parsed.has("--printer")) {
-    options.printer = platform::canonical_port(parsed.value("--printer"));
-    if (options.printer.empty())
-      return refuse_arguments(
-          spec,
-          "--printer takes LPT1, LPT2, LPT3, COM1 or PRN, not '" + parsed.value("--printer") + "'",
-          err);
-  }
-  return std::nullopt;
+  return read_printer_option(spec, parsed, options.printer, err);
 }
 
 // Sends the labels (or the pattern) to the outputs routed; "" when done, else the problem.

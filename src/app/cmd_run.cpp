@@ -45,7 +45,6 @@
 #include "platform/expr/expression.h"
 #include "platform/files/files.h"
 #include "platform/output/output_error.h"
-#include "platform/output/port_settings.h"
 #include "platform/runtime/runtime.h"
 #include "platform/screen/headless_backend.h"
 #include "ui/toolkit.h"
@@ -75,14 +74,8 @@ std::optional<int> read_options(const Args& args, RunOptions& options, std::ostr
   options.definition = platform::table_file(parsed.operands[0], ".RPC").string();
   options.output = parsed.value("--output");
   options.quiet = parsed.has("--quiet");
-  if (parsed.has("--printer")) {
-    options.printer = platform::canonical_port(parsed.value("--printer"));
-    if (options.printer.empty())
-      return refuse_arguments(
-          spec,
-          "--printer takes LPT1, LPT2, LPT3, COM1 or PRN, not '" + parsed.value("--printer") + "'",
-          err);
-  } else if (options.output.empty()) {
+  if (const auto status = read_printer_option(spec, parsed, options.printer, err)) return status;
+  if (options.printer.empty() && options.output.empty()) {
     options.output = default_output;
     options.output_defaulted = true;
   }
