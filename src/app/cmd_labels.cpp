@@ -51,9 +51,9 @@ struct LabelOptions {
 
 std::optional<int> read_options(const Args& args, LabelOptions& options, std::ostream& out,
                                 std::ostream& err) {
-  const CommandSpec& spec = command_spec("labels");
+  const CommandForm& form = command_form("labels");
   ParsedArgs parsed;
-  if (const auto status = parse_arguments(spec, args, parsed, out, err)) return status;
+  if (const auto status = parse_arguments(form, args, parsed, out, err)) return status;
   options.label_file = labels::existing_spelling(parsed.operands[0]);
   options.table = parsed.operands[1];
   options.request.condition = parsed.value("--for");
@@ -64,11 +64,11 @@ std::optional<int> read_options(const Args& args, LabelOptions& options, std::os
     errno = 0;
     const long n = std::strtol(text.c_str(), &end, 10);
     if (end == text.c_str() || *end != '\0' || errno != 0 || n < 1 || n > largest_copies)
-      return refuse_arguments(spec, "--copies takes 1 to 999, not '" + text + "'", err);
+      return refuse_arguments(form, "--copies takes 1 to 999, not '" + text + "'", err);
     options.request.copies = static_cast<int>(n);
   }
   if (parsed.has("--output")) options.output = parsed.value("--output");
-  return read_printer_option(spec, parsed, options.printer, err);
+  return read_printer_option(form, parsed, options.printer, err);
 }
 
 // Sends the labels (or the pattern) to the outputs routed; "" when done, else the problem.

@@ -66,15 +66,15 @@ struct RunOptions {
 // The options of the arguments read; a status to end with when they cannot be used.
 std::optional<int> read_options(const Args& args, RunOptions& options, std::ostream& out,
                                 std::ostream& err) {
-  const CommandSpec& spec = command_spec("run");
+  const CommandForm& form = command_form("run");
   ParsedArgs parsed;
-  if (const auto status = parse_arguments(spec, args, parsed, out, err)) return status;
+  if (const auto status = parse_arguments(form, args, parsed, out, err)) return status;
   if (parsed.has("--interactive"))
-    return refuse_arguments(spec, "--interactive runs on the screen (kaveld run --help)", err);
+    return refuse_arguments(form, "--interactive runs on the screen (kaveld run --help)", err);
   options.definition = platform::table_file(parsed.operands[0], ".RPC").string();
   options.output = parsed.value("--output");
   options.quiet = parsed.has("--quiet");
-  if (const auto status = read_printer_option(spec, parsed, options.printer, err)) return status;
+  if (const auto status = read_printer_option(form, parsed, options.printer, err)) return status;
   if (options.printer.empty() && options.output.empty()) {
     options.output = default_output;
     options.output_defaulted = true;

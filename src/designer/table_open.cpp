@@ -1,12 +1,10 @@
 #include "designer/table_open.h"
 
-#include "engine/relations.h"
 #include "engine/restart.h"
 #include "engine/tag_choice.h"
 #include "platform/base/text.h"
 #include "platform/index/area_index.h"
 #include "platform/screen/keys.h"
-#include "ui/screen_frame.h"
 
 namespace kaveld::designer {
 
