@@ -7,6 +7,7 @@
 #include "designer/design_session.h"
 #include "engine/restart.h"
 #include "engine/run.h"
+#include "labels/clabel.h"
 #include "query/query_step.h"
 
 namespace kaveld::app {
@@ -63,6 +64,7 @@ Dialogues available_dialogues() {
   d.get_finfo = [](AppContext& c) { engine::get_finfo(c.runtime, c.def); };
   d.prnt_rpt = run_report;
   d.do_query = do_query;
+  d.clabel = [](AppContext& c) { labels::clabel(c); };
   add_printer_dialogues(d);
   return d;
 }
