@@ -1,11 +1,11 @@
-#include "app/restart.h"
+#include "engine/restart.h"
 
 #include <string>
 
 #include "platform/screen/keys.h"
 #include "ui/screen_frame.h"
 
-namespace kaveld::app {
+namespace kaveld::engine {
 
 namespace {
 
@@ -18,7 +18,7 @@ void error_beep(platform::Console& console) {
 
 }  // namespace
 
-void redoit(AppContext& c) {
+void redoit(ReportContext& c) {
   c.control.redo = true;
   ui::clear_gets(c.runtime);
   c.runtime.areas().close_all();
@@ -32,7 +32,7 @@ void redoit(AppContext& c) {
   settings.c_popcol = c.config.frame.c_base;
 }
 
-void bind_restart(AppContext& c) {
+void bind_restart(ReportContext& c) {
   c.keyboard().set_hotkey(platform::keys::f3,
                           [&c](std::string_view, int, std::string_view) { redoit(c); });
 }
@@ -41,7 +41,7 @@ void unbind_restart(platform::Keyboard& keyboard) {
   keyboard.set_hotkey(platform::keys::f3, {});
 }
 
-void fail(AppContext& c, std::string_view name) {
+void fail(ReportContext& c, std::string_view name) {
   const std::string shown(ui::alltrim(name));
   ui::clear_gets(c.runtime);
   c.runtime.areas().close_all();
@@ -55,9 +55,9 @@ void fail(AppContext& c, std::string_view name) {
   settings.c_popcol = c.config.frame.c_base;
 }
 
-void show_quit(AppContext& c, bool hidden) {
+void show_quit(ReportContext& c, bool hidden) {
   if (hidden || c.control.edfull) return;
   ui::say(c.console(), 24, 1, "F3-Restart", c.config.frame.c_base);
 }
 
-}  // namespace kaveld::app
+}  // namespace kaveld::engine
