@@ -125,7 +125,8 @@ void FieldSelection::width_warning() {
   console().scroll(23, 0, 23, platform::Screen::max_col);
   console().setcolor(previous);
   if (char_count_ > ctx_.def.rwidth) {
-    const std::string text = "Report Width " + std::to_string(ctx_.def.rwidth) + " Exceeded";
+    const std::string text =
+        "Report Width " + std::to_string(static_cast<long long>(ctx_.def.rwidth)) + " Exceeded";
     ui::say(console(), 23, 0, ui::center(text, 79), "+GR*/N");
   }
 }

@@ -43,6 +43,22 @@ void draw_labels(engine::ReportContext& ctx) {
   for (const Label& note : notes) ui::say(console, note.row, note.col, note.text, base);
 }
 
+// A form field on a number of the definition: whole numbers are typed, and the
+// definition keeps the decimal numbers a saved file may hold.
+platform::Get number_field(int row, int col, double& variable, std::string_view picture,
+                           std::string_view name) {
+  platform::Get get;
+  get.row = row;
+  get.col = col;
+  get.picture = std::string(picture);
+  get.name = std::string(name);
+  get.get = [&variable, width = static_cast<int>(picture.size())] {
+    return platform::Value::of_number(variable, width, 0);
+  };
+  get.set = [&variable](const platform::Value& value) { variable = value.number; };
+  return get;
+}
+
 }  // namespace
 
 void get_title(DesignSession& session) {
@@ -67,11 +83,11 @@ void get_title(DesignSession& session) {
       platform::get_field(7, 22, def.rdesc, "@!", "_RDESC"),
       platform::get_field(8, 22, def.mtitle1, "@!", "_MTITLE1"),
       platform::get_field(9, 22, def.mtitle2, "@!", "_MTITLE2"),
-      platform::get_field(10, 27, def.paglen, "99", "_PAGLEN"),
-      platform::get_field(11, 27, def.lmargin, "99", "_LMARGIN"),
-      platform::get_field(12, 27, def.rwidth, "999", "_RWIDTH"),
-      platform::get_field(13, 27, def.memwide, "99", "_MEMWIDE"),
-      platform::get_field(14, 27, def.padding, "9", "_PADDING"),
+      number_field(10, 27, def.paglen, "99", "_PAGLEN"),
+      number_field(11, 27, def.lmargin, "99", "_LMARGIN"),
+      number_field(12, 27, def.rwidth, "999", "_RWIDTH"),
+      number_field(13, 27, def.memwide, "99", "_MEMWIDE"),
+      number_field(14, 27, def.padding, "9", "_PADDING"),
       platform::get_field(15, 27, def.compress, "Y", "_COMPRESS"),
       platform::get_field(17, 27, def.lbreak, "Y", "_LBREAK"),
   };
