@@ -7,6 +7,7 @@
 #include "definitions/writedef.h"
 #include "designer/design_session.h"
 #include "engine/run.h"
+#include "query/bldndx.h"
 #include "query/query_step.h"
 
 namespace kaveld::app {
@@ -64,6 +65,7 @@ Dialogues available_dialogues() {
   d.get_finfo = [](AppContext& c) { engine::get_finfo(c.runtime, c.def); };
   d.prnt_rpt = run_report;
   d.do_query = do_query;
+  d.bldndx = [](AppContext& c) { query::bldndx(c); };
   return d;
 }
 
