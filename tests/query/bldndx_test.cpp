@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,34 +16,6 @@ namespace kaveld::query {
 namespace {
 
 namespace keys = platform::keys;
-
-// A table of one numeric field N(6) holding n, n - 1, ... 1, written as its bytes: appending
-// that many records one by one would take the test most of its time.
-void write_numbers(const std::string& name, int n) {
-  std::string dbf(32, '\0');
-  dbf[0] = 0x03;
-  dbf[1] = 124;
-  dbf[2] = 1;
-  dbf[3] = 1;
-  const auto le = [&dbf](std::size_t at, std::uint32_t v, int bytes) {
-    for (int k = 0; k < bytes; ++k) dbf[at + k] = static_cast<char>((v >> (8 * k)) & 0xFF);
-  };
-  le(4, static_cast<std::uint32_t>(n), 4);
-  le(8, 32 + 32 + 1, 2);
-  le(10, 1 + 6, 2);
-  std::string field(32, '\0');
-  field[0] = 'N';
-  field[11] = 'N';
-  field[16] = 6;
-  dbf += field;
-  dbf += '\r';
-  for (int v = n; v > 0; --v) {
-    std::string digits = std::to_string(v);
-    dbf += ' ' + std::string(6 - digits.size(), ' ') + digits;
-  }
-  dbf += '\x1a';
-  kaveld::testing::write_file(name, dbf);
-}
 
 struct Builder {
   ui::testing::DialogueRuntime d;
@@ -61,7 +32,7 @@ struct Builder {
 
 TEST(Bldndx, TheWaitBoxCountsTheRecordsRead) {
   Builder b;
-  write_numbers("BIG.DBF", 25'000);
+  kaveld::testing::write_number_table("BIG.DBF", 25'000);
   b.d.runtime().areas().use("BIG.DBF", false, "", 1, true);
   b.def.dbf01 = "BIG.DBF";
   b.d.backend().keys = {keys::enter, keys::f10, 'N', 'Y', 'B', 'Y', 'N', keys::enter};
