@@ -10,9 +10,13 @@
 // compound index, holding only the records the tag holds): `*` or empty for the deletion flag,
 // character values without trailing blanks, numbers as their stored digits, dates YYYYMMDD,
 // logicals T, F or empty, memo text as stored. Visual FoxPro integers and currency print in full,
-// doubles as their shortest exact text, date-times as YYYYMMDDHHMMSS. Fields of types this
-// program does not read print empty.
+// doubles as their shortest exact text (whole numbers in full, never with an exponent),
+// date-times as YYYYMMDDHHMMSS. Fields of types this program does not read print empty.
+//
+// A table whose memo file is missing or unreadable is dumped whole with its memo fields
+// empty; the warning says why, and the status is 1 so that a script notices.
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -25,7 +29,8 @@
 #include "platform/base/bytes.h"
 #include "platform/base/date.h"
 #include "platform/base/file_error.h"
-#include "platform/tables/files.h"
+#include "platform/base/text.h"
+#include "platform/files/files.h"
 #include "platform/tables/record_order.h"
 #include "platform/tables/table.h"
 
@@ -70,17 +75,6 @@ void put_csv(std::string& row, std::string_view text) {
   row.push_back('"');
 }
 
-std::string_view trim_right(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
-std::string_view trim(std::string_view s) {
-  s = trim_right(s);
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  return s;
-}
-
 void put_digits(std::string& row, int value, int width) {
   char buf[16];
   auto r = std::to_chars(buf, buf + sizeof buf, value);
@@ -110,15 +104,28 @@ void put_currency(std::string& row, std::string_view raw) {
   put_digits(row, static_cast<int>(magnitude % 10000), 4);
 }
 
+// The shortest text that reads back as `n`: positional, so that a whole number prints all
+// its digits (100000, not 1e+05); only a tiny fraction, which would print as a long run of
+// zeros, takes an exponent.
+void put_number(std::string& row, double n) {
+  char buf[512];
+  const bool positional = !std::isfinite(n) || n == std::trunc(n) || std::fabs(n) >= 1e-5;
+  auto r = std::to_chars(buf, buf + sizeof buf, n,
+                         positional ? std::chars_format::fixed : std::chars_format::general);
+  row.append(buf, r.ptr);
+}
+
 void put_field(std::string& row, Table& table, int i, const FieldDesc& f, Value& v) {
   std::string_view raw = table.raw(i);
+  // Without a memo file the memo fields are written empty (the warning told why).
+  if (f.type == 'M' && table.memo_file_missing()) return;
   switch (f.type) {
     case 'C':
-      put_csv(row, trim_right(raw));
+      put_csv(row, platform::trim_right(raw));
       return;
     case 'N':
     case 'F':
-      put_csv(row, trim(raw));
+      put_csv(row, platform::trim(raw));
       return;
     case 'Y':
       put_currency(row, raw);
@@ -127,7 +134,6 @@ void put_field(std::string& row, Table& table, int i, const FieldDesc& f, Value&
       break;
   }
   table.decode(i, v);
-  char buf[64];
   switch (v.type) {
     case ValueType::memo:
       put_csv(row, v.text);
@@ -145,11 +151,9 @@ void put_field(std::string& row, Table& table, int i, const FieldDesc& f, Value&
     case ValueType::logical:
       if (raw[0] != ' ' && raw[0] != '?') row.push_back(v.logical ? 'T' : 'F');
       return;
-    case ValueType::number: {
-      auto r = std::to_chars(buf, buf + sizeof buf, v.number);
-      row.append(buf, r.ptr);
+    case ValueType::number:
+      put_number(row, v.number);
       return;
-    }
     default:
       return;
   }
@@ -214,7 +218,7 @@ int cmd_dump(const Args& args, std::ostream& out, std::ostream& err) {
     opened = Table::open(platform::table_file(parsed.operands[0]).string(), /*shared=*/true,
                          /*read_only=*/true);
     if (!opened.table) {
-      err << "kaveld dump: " << opened.message << '\n';
+      err << "kaveld dump: " << opened.message() << '\n';
       return 1;
     }
   }
@@ -253,6 +257,8 @@ int cmd_dump(const Args& args, std::ostream& out, std::ostream& err) {
   }
   // Faults tolerated while reading the records (a damaged deletion flag).
   tell_warnings();
+  // The records are all there, but not all their values.
+  if (!parsed.has("--structure") && table.memo_file_missing()) return 1;
   return 0;
 }
 

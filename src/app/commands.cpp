@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <ostream>
 
@@ -162,7 +163,17 @@ void print_usage(std::ostream& s) {
 
 int run_command(const std::string& name, const Args& args, std::ostream& out, std::ostream& err) {
   const Command* c = find_command(name);
-  if (c && c->batch) return c->batch(args, out, err);
+  if (c && c->batch) {
+    try {
+      return c->batch(args, out, err);
+    } catch (const std::exception& e) {
+      // A fault the command did not expect ends it like any other failure, with its
+      // message and status 1, and with the destructors run (no temporary file left).
+      out.flush();
+      err << "kaveld " << name << ": " << e.what() << '\n';
+      return 1;
+    }
+  }
   err << "kaveld: unknown command '" << name << "'\n";
   print_usage(err);
   return 2;

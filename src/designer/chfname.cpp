@@ -1,6 +1,7 @@
 // CHFNAME: the operator picks the fields of a table that become report columns, in the
 // order they are to print, watching the report's width grow against the page width.
 #include <algorithm>
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,12 @@ constexpr std::size_t list_slice = 70;  // characters of the chosen names on eac
 constexpr int list_rows = 4;            // rows 18 to 21
 constexpr double memo_message_seconds = 5;
 constexpr double reminder_seconds = 20;
+
+// A page width as the operator gave it: its digits, and a decimal part only when it has one.
+std::string number_text(double n) {
+  char buf[400];
+  return std::string(buf, std::to_chars(buf, buf + sizeof buf, n, std::chars_format::fixed).ptr);
+}
 
 struct TableField {
   std::string name;
@@ -76,8 +83,8 @@ void FieldSelection::read_structure() {
 }
 
 int FieldSelection::column_width(const TableField& field) const {
-  const int padding = ctx_.def.padding;
-  const int own = field.type == 'M' ? ctx_.def.memwide : field.width;
+  const int padding = engine::whole(ctx_.def.padding);
+  const int own = field.type == 'M' ? engine::whole(ctx_.def.memwide) : field.width;
   return std::max(own + padding, static_cast<int>(field.name.size()) + padding);
 }
 
@@ -125,8 +132,7 @@ void FieldSelection::width_warning() {
   console().scroll(23, 0, 23, platform::Screen::max_col);
   console().setcolor(previous);
   if (char_count_ > ctx_.def.rwidth) {
-    const std::string text =
-        "Report Width " + std::to_string(static_cast<long long>(ctx_.def.rwidth)) + " Exceeded";
+    const std::string text = "Report Width " + number_text(ctx_.def.rwidth) + " Exceeded";
     ui::say(console(), 23, 0, ui::center(text, 79), "+GR*/N");
   }
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -16,6 +18,7 @@ using kaveld::testing::fixture;
 using kaveld::testing::interop_fixture;
 using kaveld::testing::read_file;
 using kaveld::testing::ScratchDir;
+using kaveld::testing::shared_fixture;
 using kaveld::testing::write_file;
 
 struct Dumped {
@@ -132,6 +135,69 @@ TEST(Dump, QuotesOnlyWhereNeeded) {
   Dumped d = dump({path});
   EXPECT_EQ(d.status, 0) << d.err;
   EXPECT_EQ(d.out, want);
+}
+
+// Binary numbers of the later format: whole numbers print every digit, never an exponent.
+TEST(Dump, VisualFoxProNumbersInFull) {
+  struct Case {
+    std::int32_t integer;
+    double number;
+    const char* cells;
+  };
+  const Case cases[] = {
+      {100000, 1e20, "100000,100000000000000000000"},
+      {-2000000, -5e6, "-2000000,-5000000"},
+      {0, 0.5, "0,0.5"},
+      {2147483647, 193786.25, "2147483647,193786.25"},
+      {-2147483647 - 1, 1e-7, "-2147483648,1e-07"},
+  };
+  // I(4) and B(8) in a free table: header, two descriptors, terminator, backlink.
+  const int header = 32 + 2 * 32 + 1 + 263;
+  std::string t(header, '\0');
+  t[0] = 0x30;
+  t[4] = static_cast<char>(std::size(cases));
+  t[8] = static_cast<char>(header & 0xFF);
+  t[9] = static_cast<char>(header >> 8);
+  t[10] = 1 + 4 + 8;
+  t.replace(32, 3, "QTY");
+  t[32 + 11] = 'I';
+  t[32 + 16] = 4;
+  t.replace(64, 5, "PRICE");
+  t[64 + 11] = 'B';
+  t[64 + 16] = 8;
+  t[96] = 0x0D;
+  std::string want = "_deleted,QTY,PRICE\n";
+  for (const Case& c : cases) {
+    char record[13] = {' '};
+    std::memcpy(record + 1, &c.integer, 4);
+    std::memcpy(record + 5, &c.number, 8);
+    t.append(record, sizeof record);
+    want += std::string(",") + c.cells + "\n";
+  }
+  ScratchDir dir;
+  write_file(dir / "N.DBF", t + "\x1A");
+  Dumped d = dump({(dir / "N.DBF").string()});
+  EXPECT_EQ(d.status, 0) << d.err;
+  EXPECT_EQ(d.out, want);
+}
+
+// Without its memo file a table is still dumped whole, its memo fields empty; one warning
+// says why and the status tells a script that values are missing.
+TEST(Dump, AMissingMemoFileEmptiesTheMemoFields) {
+  ScratchDir dir;
+  const auto table = dir / "memotest.dbf";
+  write_file(table, read_file(shared_fixture("foreign-tables/olemb-dbfread/memotest.dbf")));
+  Dumped d = dump({table.string()});
+  EXPECT_EQ(d.status, 1);
+  EXPECT_EQ(d.out,
+            "_deleted,NAME,BIRTHDATE,MEMO\n"
+            ",Alice,19870301,\n"
+            ",Bob,19801112,\n"
+            "*,Deleted Guy,19791222,\n");
+  EXPECT_EQ(d.err, "kaveld dump: warning: " + (dir / "memotest.fpt").string() +
+                       ": memo file not found; memo fields cannot be read\n");
+  // The structure needs no memo file.
+  EXPECT_EQ(dump({table.string(), "--structure"}).status, 0);
 }
 
 TEST(Dump, Options) {

@@ -165,6 +165,20 @@ TEST_F(CalcColumns, ThreeColumnsAndNoFourthQuestion) {
   EXPECT_NE(showing(24, " 2 "), nullptr);
 }
 
+TEST_F(CalcColumns, NoQuestionOnceTheNameTableIsFull) {
+  std::vector<std::string> names(32, "PRICE");
+  engine::fill_slots(def.fldnam_01, names);
+  engine::fill_slots(def.fldesc_01, names);
+  define_on_price("* 2");
+  type("LAST");
+  press({keys::enter});
+  type("N");
+  calc_field(session, 1);
+  EXPECT_EQ(used(def.fldnam_01).size(), engine::column_slots);
+  EXPECT_EQ(used(def.fldnam_01).back(), "PRICE * 2");
+  EXPECT_TRUE(backend().keys.empty());
+}
+
 TEST_F(CalcColumns, AColumnThatIsNotANumberGetsNoTotalsQuestion) {
   define_on_price("> 1");
   type("DEAR");

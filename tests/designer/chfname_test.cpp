@@ -108,15 +108,16 @@ TEST_F(FieldSelection, EnterChoosesThenUnchoosesAndTheListAndWidthFollow) {
 TEST_F(FieldSelection, ColumnWidthOfEachKindOfField) {
   struct Case {
     int down;  // entries below the first
-    int padding;
+    double padding;
     const char* width;
   };
   const Case cases[] = {
-      {0, 1, " 10 "},  // C 8, name of 4: 8 + 1, and 1
-      {1, 1, " 12 "},  // N 10
-      {2, 1, " 37 "},  // memo: the memo width 35 + 1, and 1
-      {4, 1, " 12 "},  // C 2 under a name of 10: the name's length counts
-      {0, 3, " 12 "},  // the field spacing widens every column
+      {0, 1, " 10 "},    // C 8, name of 4: 8 + 1, and 1
+      {1, 1, " 12 "},    // N 10
+      {2, 1, " 37 "},    // memo: the memo width 35 + 1, and 1
+      {4, 1, " 12 "},    // C 2 under a name of 10: the name's length counts
+      {0, 3, " 12 "},    // the field spacing widens every column
+      {0, 1.5, " 10 "},  // its whole part, as the report prints it
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.down);
@@ -146,6 +147,13 @@ TEST_F(FieldSelection, WidthWarningWhileThePageWidthIsExceeded) {
   press({keys::enter, keys::down, keys::down, keys::enter, keys::f10});
   chfname(session, 1);
   EXPECT_NE(waited_on().row_text(23).find("Report Width 80 Exceeded"), std::string::npos);
+
+  // A width with a decimal part, as a definition file may hold it, shows it.
+  def.rwidth = 46.5;
+  backend().shown.clear();
+  press({keys::enter, keys::down, keys::down, keys::enter, keys::f10});
+  chfname(session, 1);
+  EXPECT_NE(waited_on().row_text(23).find("Report Width 46.5 Exceeded"), std::string::npos);
 }
 
 TEST_F(FieldSelection, TwentySevenFieldsEndTheSelectionAtTheNextEnter) {

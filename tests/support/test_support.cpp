@@ -15,8 +15,18 @@ std::filesystem::path fixture(const std::string& relative) {
   return std::filesystem::path(KAVELD_SOURCE_DIR) / "tests" / "fixtures" / relative;
 }
 
+std::filesystem::path shared_fixture(const std::string& relative) {
+  std::filesystem::path path = std::filesystem::path(KAVELD_SHARED_FIXTURES) / relative;
+  // These files are not part of the repository: a checkout without the shared folder beside
+  // it must fail loudly with the place looked at, not pass by skipping or read nothing.
+  if (!std::filesystem::exists(path))
+    throw std::runtime_error("shared fixture not found: " + path.string() +
+                             " (the shared folder is set by the CMake option KAVELD_SHARED_DIR)");
+  return path;
+}
+
 std::filesystem::path interop_fixture(const std::string& relative) {
-  return fixture("interop/" + relative);
+  return shared_fixture("interop/" + relative);
 }
 
 ScratchDir::ScratchDir() {

@@ -11,7 +11,12 @@ namespace kaveld::testing {
 // A file below tests/fixtures/ (or any path below the source tree when it starts with "/").
 std::filesystem::path fixture(const std::string& relative);
 
-// The shared interoperability fixtures copied into the repository.
+// A file below the shared fixtures folder (tables, memos and indexes written by other
+// programs, kept outside the repository); throws naming the path when it is missing.
+std::filesystem::path shared_fixture(const std::string& relative);
+
+// A file of the interoperability set, shared_fixture("interop/" + relative). Origins and
+// licences of its files: README.md in that folder.
 std::filesystem::path interop_fixture(const std::string& relative);
 
 // A fresh, empty folder removed when the object goes out of scope.

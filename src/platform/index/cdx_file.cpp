@@ -11,6 +11,7 @@
 
 #include "platform/base/bytes.h"
 #include "platform/base/file_error.h"
+#include "platform/base/text.h"
 #include "platform/index/cdx_format.h"
 
 namespace kaveld::platform {
@@ -34,11 +35,8 @@ std::string node_at(std::uint32_t offset) {
   return "node at offset " + std::to_string(offset);
 }
 
-std::string trim_right(std::string_view s) {
-  std::size_t n = s.size();
-  while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\0')) --n;
-  return std::string(s.substr(0, n));
-}
+// Tag names in the directory are filled out with blanks or NULs.
+constexpr std::string_view trailing_fill(" \0", 2);
 
 // The text at `p` up to its NUL, at most `limit` bytes.
 std::string pool_text(const unsigned char* p, std::size_t limit) {
@@ -73,8 +71,8 @@ bool CdxTag::candidate() const {
   return options & cdx::option_candidate;
 }
 
-CdxFile::CdxFile(std::string path, int fd, std::uint64_t size, std::uint32_t record_limit,
-                 std::size_t cache_bytes)
+CdxFile::CdxFile(std::string path, int fd, std::uint64_t size,
+                 std::optional<std::uint32_t> record_limit, std::size_t cache_bytes)
     : path_(std::move(path)),
       fd_(fd),
       size_(size),
@@ -90,7 +88,8 @@ void CdxFile::fail(const std::string& problem) const {
   throw IndexError(path_, problem);
 }
 
-std::unique_ptr<CdxFile> CdxFile::open(const std::string& path, std::uint32_t record_limit,
+std::unique_ptr<CdxFile> CdxFile::open(const std::string& path,
+                                       std::optional<std::uint32_t> record_limit,
                                        std::size_t cache_bytes) {
   // Opened without waiting: a named pipe in the index's place is refused, not waited on.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -210,7 +209,7 @@ void CdxFile::read_directory() {
         fail("tag directory: names out of order at " + node_at(offset));
       previous = key;
       previous_recno = n->recno(i);
-      entries.emplace_back(trim_right(key), n->recno(i));
+      entries.emplace_back(std::string(trim_right(key, trailing_fill)), n->recno(i));
     }
     offset = n->right;
   }
@@ -230,13 +229,9 @@ void CdxFile::read_directory() {
 }
 
 int CdxFile::find_tag(std::string_view name) const {
-  std::string wanted = trim_right(name);
-  for (auto& c : wanted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  for (std::size_t i = 0; i < tags_.size(); ++i) {
-    std::string have = tags_[i].name;
-    for (auto& c : have) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (have == wanted) return static_cast<int>(i);
-  }
+  const std::string_view wanted = trim_right(name, trailing_fill);
+  for (std::size_t i = 0; i < tags_.size(); ++i)
+    if (same_letters(tags_[i].name, wanted)) return static_cast<int>(i);
   return -1;
 }
 
@@ -347,9 +342,11 @@ CdxNode CdxFile::decode(const CdxTag& tag, std::uint32_t offset, char pad) const
 void CdxFile::check_record(const CdxTag& tag, const CdxNode& node, std::uint32_t recno) const {
   if (recno == 0) fail(where(tag) + ": " + node_at(node.offset) + " holds record number 0");
   // Directory "record numbers" are header offsets, checked when the tags are read.
-  if (record_limit_ != 0 && recno > record_limit_ && !tag.name.empty())
+  if (record_limit_ && recno > *record_limit_ && !tag.name.empty())
     fail(where(tag) + ": " + node_at(node.offset) + " names record " + std::to_string(recno) +
-         ", past the table's last record " + std::to_string(record_limit_));
+         (*record_limit_ == 0
+              ? std::string(", but the table has no records")
+              : ", past the table's last record " + std::to_string(*record_limit_)));
 }
 
 void CdxFile::decode_leaf(const CdxTag& tag, const unsigned char* block, CdxNode& node) const {
@@ -377,6 +374,7 @@ void CdxFile::decode_leaf(const CdxTag& tag, const unsigned char* block, CdxNode
          " bytes each, more than a node has room for");
 
   const std::size_t length = static_cast<std::size_t>(tag.key_length);
+  const std::uint32_t limit = record_limit_.value_or(0xFFFFFFFFu);
   node.reserve_entries(count, false);
   std::size_t entries_end = cdx::leaf_entries + static_cast<std::size_t>(count) * b;
   std::size_t piece_end = cdx::block_size;
@@ -408,7 +406,7 @@ void CdxFile::decode_leaf(const CdxTag& tag, const unsigned char* block, CdxNode
     if (dup > 0) std::memcpy(key, previous, dup);
     std::memcpy(key + dup, block + piece_end, piece);
     std::memset(key + dup + piece, node.pad, trail);
-    if (recno == 0 || (record_limit_ != 0 && recno > record_limit_)) check_record(tag, node, recno);
+    if (recno == 0 || recno > limit) check_record(tag, node, recno);
     node.set_recno(i, recno);
     // The first `dup` bytes are the previous key's: the order shows in the rest.
     if (!tag.descending && i > 0) {
@@ -420,12 +418,15 @@ void CdxFile::decode_leaf(const CdxTag& tag, const unsigned char* block, CdxNode
 }
 
 void CdxFile::decode_interior(const CdxTag& tag, const unsigned char* block, CdxNode& node) const {
-  std::string label = where(tag) + ": interior " + node_at(node.offset);
+  // A walk of the whole tag decodes every interior node: the message is made only for a
+  // fault.
+  const auto label = [&] { return where(tag) + ": interior " + node_at(node.offset); };
   int count = get_le16(block + cdx::node_count);
   const std::size_t length = static_cast<std::size_t>(tag.key_length);
-  if (count == 0) fail(label + " has no keys");
+  const std::uint32_t limit = record_limit_.value_or(0xFFFFFFFFu);
+  if (count == 0) fail(label() + " has no keys");
   if (count > cdx::interior_capacity(tag.key_length))
-    fail(label + " holds " + std::to_string(count) + " keys of " + std::to_string(length) +
+    fail(label() + " holds " + std::to_string(count) + " keys of " + std::to_string(length) +
          " bytes, more than a node has room for");
   node.reserve_entries(count, true);
   for (int i = 0; i < count; ++i) {
@@ -434,14 +435,16 @@ void CdxFile::decode_interior(const CdxTag& tag, const unsigned char* block, Cdx
     std::memcpy(node.key_at(i), e, length);
     std::uint32_t recno = get_be32(e + length);
     std::uint32_t child = get_be32(e + length + 4);
-    check_record(tag, node, recno);
-    check_link(child, label + ", entry " + std::to_string(i + 1));
-    if (child == node.offset) fail(label + " links to itself (node links loop)");
+    if (recno == 0 || recno > limit) check_record(tag, node, recno);
+    if (child % cdx::block_size != 0 || child < cdx::header_size ||
+        std::uint64_t{child} + cdx::block_size > size_)
+      check_link(child, label() + ", entry " + std::to_string(i + 1));
+    if (child == node.offset) fail(label() + " links to itself (node links loop)");
     node.set_recno(i, recno);
     node.set_child(i, child);
     if (!tag.descending && i > 0 &&
         compare_entry(node.key(i - 1), node.recno(i - 1), node.key(i), recno) >= 0)
-      fail(label + ": keys out of order");
+      fail(label() + ": keys out of order");
   }
 }
 

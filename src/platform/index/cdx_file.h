@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,9 +99,11 @@ struct CdxNode {
 class CdxFile {
  public:
   // Opens and checks the directory and the tag headers. `record_limit` is the table's
-  // record count (0: unknown); a key naming a record past it is a fault of the index.
+  // record count, when known; a key naming a record past it is a fault of the index (a
+  // table of no records has no keys).
   // Throws IndexError when the file cannot be read or is not a sound compound index.
-  static std::unique_ptr<CdxFile> open(const std::string& path, std::uint32_t record_limit = 0,
+  static std::unique_ptr<CdxFile> open(const std::string& path,
+                                       std::optional<std::uint32_t> record_limit = std::nullopt,
                                        std::size_t cache_bytes = default_cache_bytes);
   ~CdxFile();
   CdxFile(const CdxFile&) = delete;
@@ -115,7 +118,7 @@ class CdxFile {
   int find_tag(std::string_view name) const;
   // The directory carries the structural flag.
   bool structural() const { return structural_; }
-  std::uint32_t record_limit() const { return record_limit_; }
+  std::optional<std::uint32_t> record_limit() const { return record_limit_; }
   // Blocks in the file: no walk takes more steps than this.
   std::uint32_t block_count() const { return block_count_; }
 
@@ -135,7 +138,7 @@ class CdxFile {
   void check_link(std::uint32_t offset, const std::string& what) const;
 
  private:
-  CdxFile(std::string path, int fd, std::uint64_t size, std::uint32_t record_limit,
+  CdxFile(std::string path, int fd, std::uint64_t size, std::optional<std::uint32_t> record_limit,
           std::size_t cache_bytes);
   void read_block(std::uint32_t offset, unsigned char* out, const std::string& what) const;
   void read_directory();
@@ -161,7 +164,7 @@ class CdxFile {
   int fd_ = -1;
   std::uint64_t size_ = 0;
   std::uint32_t block_count_ = 0;
-  std::uint32_t record_limit_ = 0;
+  std::optional<std::uint32_t> record_limit_;
   bool structural_ = false;
   CdxTag directory_;
   std::vector<CdxTag> tags_;

@@ -41,6 +41,33 @@ double get_number(const unsigned char* p) {
   return std::bit_cast<double>(bits);
 }
 
+constexpr double millis_per_day = 86400000.0;
+
+// A date-time as the day number with the time as its fraction: day numbers below 2^23
+// leave the double 30 bits for the fraction, a step of a twelfth of a millisecond, so the
+// milliseconds come back exactly.
+double datetime_number(const Value& v) {
+  if (v.type == ValueType::date) return v.day;
+  if (v.type != ValueType::datetime || v.day == 0) return 0;
+  return v.day + v.millis / millis_per_day;
+}
+
+Value datetime_of(double n) {
+  Value v;
+  v.type = ValueType::datetime;
+  if (!(n >= 1 && n < 2147483647.0)) return v;
+  double day = std::floor(n);
+  auto millis = static_cast<std::int32_t>(std::lround((n - day) * millis_per_day));
+  // A fraction that rounds up to a whole day is the next midnight.
+  if (millis >= 86400000) {
+    day += 1;
+    millis = 0;
+  }
+  v.day = static_cast<std::int32_t>(day);
+  v.millis = millis;
+  return v;
+}
+
 }  // namespace
 
 bool key_type_of(ValueType type, KeyType& out) {
@@ -57,8 +84,10 @@ bool key_type_of(ValueType type, KeyType& out) {
     case ValueType::logical:
       out = KeyType::logical;
       return true;
-    case ValueType::nil:
     case ValueType::datetime:
+      out = KeyType::datetime;
+      return true;
+    case ValueType::nil:
     case ValueType::memo:
       break;
   }
@@ -71,6 +100,7 @@ int key_length_of(KeyType type, int character_length) {
       return character_length;
     case KeyType::numeric:
     case KeyType::date:
+    case KeyType::datetime:
       return 8;
     case KeyType::logical:
       return 1;
@@ -97,6 +127,10 @@ void encode_key(const Value& value, KeyType type, int length, std::string& out) 
       break;
     case KeyType::date:
       put_number(value.type == ValueType::date ? value.day : 0, buf);
+      size = 8;
+      break;
+    case KeyType::datetime:
+      put_number(datetime_number(value), buf);
       size = 8;
       break;
     case KeyType::logical:
@@ -139,6 +173,9 @@ Value decode_key(std::string_view key, KeyType type) {
       bool in_range = d >= 0 && d <= 2147483647.0;
       return Value::of_date(in_range ? static_cast<std::int32_t>(d) : 0);
     }
+    case KeyType::datetime:
+      if (key.size() < 8) break;
+      return datetime_of(get_number(p));
     case KeyType::logical:
       if (key.empty()) break;
       return Value::of_logical(key[0] == 'T');

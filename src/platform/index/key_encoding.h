@@ -5,6 +5,8 @@
 //   numeric    8 bytes: the IEEE double big-endian, the sign bit flipped for positives and
 //              all 64 bits flipped for negatives (minus zero is stored as zero)
 //   date       as numeric, over the Julian day number (the empty date is day 0)
+//   date-time  as numeric, over the Julian day number plus the time as a fraction of the
+//              day (the empty date-time is 0)
 //   logical    one byte, 'T' or 'F'
 //   integer    4 bytes: a 32-bit integer big-endian with the sign bit flipped (the keys
 //              of integer fields in tables of the later format; read, never written)
@@ -21,10 +23,10 @@
 
 namespace kaveld::platform {
 
-enum class KeyType : std::uint8_t { character, numeric, date, logical, integer };
+enum class KeyType : std::uint8_t { character, numeric, date, logical, integer, datetime };
 
-// The key type of a value, or false for a value that cannot be a key (memo, nil,
-// date-time). Numbers give numeric keys: integer keys come only from integer fields.
+// The key type of a value, or false for a value that cannot be a key (memo, nil).
+// Numbers give numeric keys: integer keys come only from integer fields.
 bool key_type_of(ValueType type, KeyType& out);
 // The stored length of keys of the type (character keys: the tag's length).
 int key_length_of(KeyType type, int character_length);

@@ -19,7 +19,9 @@
 //
 // A tag of the old file is copied only when its key text compiles here: the key's type
 // decides the pad byte its stored keys leave out. Otherwise, or when the old file is
-// damaged, nothing changes and the result says why.
+// damaged, nothing changes and the result says why. A tag is copied only whole: one
+// whose tree and leaves disagree, or that names records past the table's last, stops the
+// change (the operator can make that tag again under its name, which replaces it).
 #pragma once
 
 #include <cstdint>
@@ -28,6 +30,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/status.h"
 #include "platform/expr/expression.h"
 #include "platform/index/key_sorter.h"
 #include "platform/index/replacement_file.h"
@@ -45,13 +48,13 @@ enum class TagStatus {
   failed,         // a file could not be read or written (message names it)
 };
 
-struct TagResult {
+// Ok with what was made, or a failure whose file is the index file, the table, or the
+// text at fault ("index key \"NAME+\"", "FOR condition ...") and its problem.
+struct TagResult : Status {
   TagStatus status = TagStatus::ok;
-  std::string message;  // names the file or the text and the problem, when not ok
   std::string index_path;
   std::string tag_name;    // upper case
   std::uint64_t keys = 0;  // keys in the new tag
-  bool ok() const { return status == TagStatus::ok; }
 };
 
 // The creation options of the next tag (what IX_SETOPTI sets): a tag in the table's own

@@ -14,7 +14,8 @@
 //   30     2    reserved
 // Field descriptors, 32 bytes each from offset 32, ended by 0x0D (a table passed through
 // a line-ending conversion has 0x0A there; accepted with a warning):
-//   0      11   name, NUL-padded; anything after the first NUL is ignored
+//   0      11   name, NUL-padded; anything after the first NUL is ignored (some writers
+//               fill all 11 bytes and leave the NUL out)
 //   11     1    type letter
 //   12     4    displacement in the record (FoxPro only; dBASE III keeps garbage there)
 //   16     1    width
@@ -28,6 +29,7 @@
 // header length (must hold the descriptors and lie inside the file).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kaveld::platform::dbf {
@@ -35,7 +37,8 @@ namespace kaveld::platform::dbf {
 constexpr int header_size = 32;
 constexpr int descriptor_size = 32;
 constexpr int backlink_size = 263;
-constexpr int max_name_length = 10;
+constexpr int max_name_length = 10;  // as this program writes them
+constexpr std::size_t name_bytes = 11;
 
 constexpr int off_version = 0;
 constexpr int off_update = 1;

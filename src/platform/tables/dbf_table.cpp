@@ -3,7 +3,6 @@
 #include <time.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include "platform/base/bytes.h"
 #include "platform/base/date.h"
 #include "platform/base/file_error.h"
+#include "platform/base/text.h"
 #include "platform/tables/dbf_format.h"
 #include "platform/tables/dbf_number.h"
 #include "platform/tables/table_lock.h"
@@ -57,18 +57,9 @@ bool accepted_version(std::uint8_t v) {
   }
 }
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-int digit_value(char c) {
-  return c >= '0' && c <= '9' ? c - '0' : -1;
-}
-
-// YYYYMMDD; blanks, zeros or NULs (and anything that is not a date) give 0. The day
-// number is julian_day's (a test holds the two together), computed here
-// without the call because every date field of every record comes through.
+// YYYYMMDD; blanks, zeros or NULs (and anything that is not a date) give 0. Every date
+// field of every record comes through, so the digits are checked eight at once and the
+// day number taken from day_number inline rather than through julian_day's checks.
 std::int32_t decode_date(const char* p) {
   // All eight bytes digits: each byte minus '0' is below 10 (checked eight at once).
   std::uint64_t x;
@@ -80,15 +71,10 @@ std::int32_t decode_date(const char* p) {
   const int year = v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3];
   const int month = v[4] * 10 + v[5];
   const int day = v[6] * 10 + v[7];
-  static constexpr unsigned char month_days[13] = {0,  31, 29, 31, 30, 31, 30,
-                                                   31, 31, 30, 31, 30, 31};
-  if (year == 0 || month == 0 || month > 12 || day == 0 || day > month_days[month]) return 0;
-  if (month == 2 && day == 29 && !(year % 4 == 0 && (year % 100 != 0 || year % 400 == 0))) return 0;
-  // Fliegel and Van Flandern, as julian_day.
-  const int a = (14 - month) / 12;
-  const int y = year + 4800 - a;
-  const int m = month + 12 * a - 3;
-  return day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
+  if (year == 0 || month == 0 || month > 12 || day == 0 || day > month_length(month, true))
+    return 0;
+  if (month == 2 && day == 29 && !is_leap_year(year)) return 0;
+  return day_number(year, month, day);
 }
 
 // Copies n bytes; short fields (most character fields of most tables) with two fixed-size
@@ -160,28 +146,36 @@ void DbfTable::read_header() {
   table_flags_ = h[dbf::off_flags];
   const std::uint32_t header_count = bytes::get_le32(h + dbf::off_count);
 
-  if (header_length_ < dbf::header_size + dbf::descriptor_size + 1)
+  // A table without fields (some map tools write them) has a 33-byte header and records
+  // of their deletion flag alone.
+  if (header_length_ < dbf::header_size + 1)
     throw TableError(path(), "the header length of " + std::to_string(header_length_) +
-                                 " bytes cannot hold a single field");
+                                 " bytes cannot hold the field descriptors' terminator");
   if (header_length_ > size)
     throw TableError(path(), "the header length of " + std::to_string(header_length_) +
                                  " bytes is larger than the file (" + std::to_string(size) +
                                  " bytes)");
-  if (record_length_ < 2)
-    throw TableError(path(), "the record length of " + std::to_string(record_length_) +
-                                 " leaves no room for a field");
+  if (record_length_ < 1)
+    throw TableError(path(), "the record length of 0 leaves no room for the deletion flag");
   std::vector<unsigned char> head(header_length_);
   if (file_->read_at(0, head.data(), head.size()) < head.size())
     throw TableError(path(), "the header is cut short");
   // dBASE 7 reuses version byte 0x04 but puts a language driver name where the first
   // field's type letter would be.
-  if (version_ == dbf::version_dbase4 && !std::isalpha(head[dbf::header_size + dbf::fd_type]))
+  if (version_ == dbf::version_dbase4 &&
+      !is_letter(static_cast<char>(head[dbf::header_size + dbf::fd_type])))
     throw TableError(path(),
                      "dBASE 7 tables (version byte 0x04 with 48-byte field "
                      "descriptors) are not supported");
   read_descriptors(head.data(), head.size());
 
-  const std::uint64_t whole = (size - header_length_) / record_length_;
+  std::uint64_t whole = (size - header_length_) / record_length_;
+  // Records of one byte: the end-of-file byte after them is as long as a record. The
+  // header decides when it counts that byte as a record (a damaged deletion flag).
+  if (record_length_ == 1 && whole != header_count && whole > 0) {
+    unsigned char last = 0;
+    if (file_->read_at(size - 1, &last, 1) == 1 && last == dbf::end_of_file) --whole;
+  }
   if (header_count > whole) {
     warn("the header counts " + std::to_string(header_count) + " records but the file holds " +
          std::to_string(whole) + "; reading " + std::to_string(whole));
@@ -209,12 +203,12 @@ void DbfTable::read_descriptors(const unsigned char* head, std::size_t length) {
     }
     const unsigned char* d = head + pos;
     FieldDesc f;
+    // Some writers fill all eleven name bytes and leave out the terminating NUL.
     std::size_t name_length = 0;
-    while (name_length < dbf::max_name_length + 1 && d[name_length] != 0) ++name_length;
-    f.name.assign(reinterpret_cast<const char*>(d), std::min<std::size_t>(name_length, 11));
+    while (name_length < dbf::name_bytes && d[name_length] != 0) ++name_length;
+    f.name.assign(reinterpret_cast<const char*>(d), name_length);
     while (!f.name.empty() && f.name.back() == ' ') f.name.pop_back();
     f.name = upper(f.name);
-    if (f.name.size() > dbf::max_name_length) f.name.resize(dbf::max_name_length);
     f.type = static_cast<char>(d[dbf::fd_type]);
     f.width = d[dbf::fd_width];
     f.decimals = d[dbf::fd_decimals];
@@ -230,7 +224,6 @@ void DbfTable::read_descriptors(const unsigned char* head, std::size_t length) {
     fields_.push_back(f);
     pos += dbf::descriptor_size;
   }
-  if (fields_.empty()) throw TableError(path(), "the table has no fields");
 
   std::uint32_t offset = 1;
   for (FieldDesc& f : fields_) {
@@ -332,14 +325,20 @@ void DbfTable::memo_missing(const std::string& memo_path, const std::string& pro
 }
 
 int DbfTable::field_index(std::string_view name) const {
-  std::string_view wanted = name.substr(0, dbf::max_name_length);
+  // The whole name first; then a longer name cut to a full-length field name, as a name
+  // typed past the ten characters a field holds finds that field.
+  auto same_start = [&](const std::string& have) {
+    for (std::size_t k = 0; k < have.size(); ++k)
+      if (have[k] != upper(name[k])) return false;
+    return true;
+  };
+  for (std::size_t i = 0; i < fields_.size(); ++i)
+    if (fields_[i].name.size() == name.size() && same_start(fields_[i].name))
+      return static_cast<int>(i);
   for (std::size_t i = 0; i < fields_.size(); ++i) {
     const std::string& have = fields_[i].name;
-    if (have.size() != wanted.size()) continue;
-    bool same = true;
-    for (std::size_t k = 0; k < have.size() && same; ++k)
-      same = have[k] == std::toupper(static_cast<unsigned char>(wanted[k]));
-    if (same) return static_cast<int>(i);
+    if (have.size() >= dbf::max_name_length && have.size() < name.size() && same_start(have))
+      return static_cast<int>(i);
   }
   return -1;
 }
@@ -540,10 +539,9 @@ std::uint32_t DbfTable::memo_block(int field, const Slot& slot) const {
       if (digits) break;
       continue;
     }
-    int d = digit_value(c);
-    if (d < 0 || block > 0xFFFFFFFFu / 10)
+    if (!is_digit(c) || block > 0xFFFFFFFFu / 10)
       throw TableError(path(), "memo field " + fields_[field].name + " holds no block number");
-    block = block * 10 + static_cast<std::uint64_t>(d);
+    block = block * 10 + static_cast<std::uint64_t>(c - '0');
     digits = true;
   }
   if (block > 0xFFFFFFFFu)

@@ -61,6 +61,7 @@ class DbfTable final : public Table {
   bool shared() const override { return shared_; }
   bool read_only() const override { return read_only_; }
   const std::vector<std::string>& warnings() const override { return warnings_; }
+  bool memo_file_missing() const override { return memo_fields_ > 0 && !memo_; }
   bool structural_index_flag() const override;
   void set_structural_index_flag(bool on) override;
 

@@ -13,13 +13,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/status.h"
 #include "platform/base/value.h"
 #include "platform/tables/record_order.h"
 
 namespace kaveld::platform {
 
 struct FieldDesc {
-  std::string name;  // upper case, as stored (at most 10 characters)
+  std::string name;  // upper case, as stored (10 characters at most, 11 from some writers)
   char type = 'C';   // C N F D L M, and I B Y T (and any other letter, read as empty)
   std::uint16_t width = 0;
   std::uint8_t decimals = 0;
@@ -51,10 +52,10 @@ enum class OpenStatus {
 
 class Table;
 
-struct OpenResult {
+// The table opened, or the failure: its kind, and the file and the problem.
+struct OpenResult : Status {
   std::unique_ptr<Table> table;
   OpenStatus status = OpenStatus::ok;
-  std::string message;  // names the file and the problem when status is not ok
 };
 
 class Table {
@@ -68,7 +69,8 @@ class Table {
   virtual const std::string& path() const = 0;
   virtual std::uint8_t version() const = 0;
   virtual const std::vector<FieldDesc>& fields() const = 0;
-  // The field's index by name (case-insensitive, significant to ten characters), or -1.
+  // The field's index by name (case-insensitive), or -1. A name longer than a field's
+  // full-length name (10 or 11 characters) finds that field by its first characters.
   virtual int field_index(std::string_view name) const = 0;
   virtual std::uint32_t record_count() const = 0;  // LASTREC()
   virtual bool shared() const = 0;
@@ -76,6 +78,9 @@ class Table {
   // What the reader tolerated in the file (a record count larger than the file holds, a
   // converted header terminator, a missing memo file, ...), one line each naming the file.
   virtual const std::vector<std::string>& warnings() const = 0;
+  // The table has memo fields but no memo file to read them from (missing or unreadable,
+  // said in warnings()): decoding a memo field that names a block raises TableError.
+  virtual bool memo_file_missing() const = 0;
   // Header byte 28, bit 0x01: the table has a structural compound index.
   virtual bool structural_index_flag() const = 0;
   // Sets or clears that bit in the file; only on a table opened exclusively read-write

@@ -62,7 +62,7 @@ Built build(BuiltTag tag) {
 // Opens and walks every tag both ways and seeks in each; the first IndexError's problem,
 // or "" when there was none.
 std::string problem_of(const testing::ScratchDir& dir, const std::string& bytes,
-                       std::uint32_t record_limit = 0) {
+                       std::optional<std::uint32_t> record_limit = std::nullopt) {
   std::string path = (dir / "x.cdx").string();
   testing::write_file(path, bytes);
   try {
@@ -188,6 +188,15 @@ TEST(CdxCorruption, OneChangeOneMessage) {
        "tag CODE: leaf node at offset 2560: keys out of order"},
       {"keys out of order in an interior node", [&](Built& b) { b.bytes[b.root() + 12] = 'Z'; },
        "tag CODE: interior node at offset 9216: keys out of order"},
+      {"two child links swapped",
+       [&](Built& b) {
+         // The root's first two entries lead to each other's child: the walk reaches the
+         // second child first, whose keys lie beyond the first separator.
+         std::string first = b.bytes.substr(b.root() + 12 + 6 + 4, 4);
+         b.bytes.replace(b.root() + 12 + 6 + 4, 4, b.bytes.substr(b.root() + 12 + 14 + 6 + 4, 4));
+         b.bytes.replace(b.root() + 12 + 14 + 6 + 4, 4, first);
+       },
+       "tag CODE: node at offset 8192 holds keys beyond the entry that leads to it"},
       {"separator below its child's keys",
        [&](Built& b) { b.bytes[b.interior(1, 0) + 12 + 3] = '0'; },
        "tag CODE: node at offset 2560 holds keys beyond the entry that leads to it"},
@@ -227,6 +236,10 @@ TEST(CdxCorruption, RecordsPastTheTablesEnd) {
   EXPECT_EQ(problem_of(dir, b.bytes, 40), "");
   EXPECT_EQ(problem_of(dir, b.bytes, 39),
             "tag CODE: node at offset 9216 names record 40, past the table's last record 39");
+  // A table that reads no records (cut to its header) holds none of the keys' records.
+  EXPECT_EQ(problem_of(dir, b.bytes, 0),
+            "tag CODE: node at offset 9216 names record 16, but the table has no records");
+  EXPECT_EQ(problem_of(dir, b.bytes), "") << "no record count: any record number";
 }
 
 TEST(CdxCorruption, LoopsInDescendingTagsAreBoundedToo) {

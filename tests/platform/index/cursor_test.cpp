@@ -52,7 +52,8 @@ struct Opened {
   std::unique_ptr<CdxFile> file;
 };
 
-std::unique_ptr<Opened> open_built(std::vector<BuiltTag> tags, std::uint32_t limit = 0) {
+std::unique_ptr<Opened> open_built(std::vector<BuiltTag> tags,
+                                   std::optional<std::uint32_t> limit = std::nullopt) {
   auto o = std::make_unique<Opened>();
   o->tags = std::move(tags);
   testing::write_file(o->dir / "t.cdx", testing::build_cdx(o->tags));
@@ -210,7 +211,7 @@ TEST(TagCursor, TheCacheStaysWithinItsBudget) {
   testing::ScratchDir dir;
   std::vector<BuiltTag> tags{deep_tag()};
   testing::write_file(dir / "t.cdx", testing::build_cdx(tags));
-  auto file = CdxFile::open((dir / "t.cdx").string(), 0, 2000);
+  auto file = CdxFile::open((dir / "t.cdx").string(), std::nullopt, 2000);
   TagCursor cursor(*file, 0, KeyType::character);
   std::size_t n = 0;
   for (auto r = cursor.first(); r != 0; r = cursor.next()) ++n;

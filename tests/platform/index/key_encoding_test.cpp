@@ -63,6 +63,54 @@ TEST(KeyEncoding, DatesOverTheirDayNumber) {
   EXPECT_EQ(decode_key(key, KeyType::date).day, 0);
 }
 
+Value datetime(std::int32_t day, std::int32_t millis) {
+  Value v;
+  v.type = ValueType::datetime;
+  v.day = day;
+  v.millis = millis;
+  return v;
+}
+
+// The day number with the time as its fraction, through the numeric transform; the first
+// row's bytes are those of a real tag on a date-time field (1995-01-31, midnight).
+TEST(KeyEncoding, DateTimesOverTheirDayAndTime) {
+  struct Case {
+    std::int32_t day;
+    std::int32_t millis;
+    const char* bytes;
+  };
+  const Case ascending[] = {
+      {0, 0, "80 00 00 00 00 00 00 00"},
+      {2449749, 0, "C1 42 B0 AA 80 00 00 00"},
+      {2449749, 1, nullptr},
+      {2449749, 43200000, "C1 42 B0 AA C0 00 00 00"},
+      {2449749, 86399999, nullptr},
+      {2449750, 0, nullptr},
+      {5373484, 86399999, nullptr},  // the last moment of 9999
+  };
+  std::string previous, key;
+  for (const Case& c : ascending) {
+    SCOPED_TRACE(std::to_string(c.day) + "+" + std::to_string(c.millis));
+    encode_key(datetime(c.day, c.millis), KeyType::datetime, 8, key);
+    if (c.bytes) {
+      EXPECT_EQ(hex(key), c.bytes);
+    }
+    if (!previous.empty()) {
+      EXPECT_LT(previous, key);
+    }
+    previous = key;
+    Value back = decode_key(key, KeyType::datetime);
+    EXPECT_EQ(back.type, ValueType::datetime);
+    EXPECT_EQ(back.day, c.day);
+    EXPECT_EQ(back.millis, c.millis);
+  }
+  // A date sought in such a tag stands for its midnight.
+  std::string midnight;
+  encode_key(Value::of_date(2449749), KeyType::datetime, 8, midnight);
+  encode_key(datetime(2449749, 0), KeyType::datetime, 8, key);
+  EXPECT_EQ(midnight, key);
+}
+
 TEST(KeyEncoding, DecodedNumbersCarryTheirDecimals) {
   std::string key;
   encode_key(Value::of_number(12.25, 10, 2), KeyType::numeric, 8, key);
@@ -123,6 +171,9 @@ TEST(KeyEncoding, TypesAndLengths) {
   EXPECT_EQ(t, KeyType::numeric);
   EXPECT_TRUE(key_type_of(ValueType::date, t));
   EXPECT_EQ(t, KeyType::date);
+  EXPECT_TRUE(key_type_of(ValueType::datetime, t));
+  EXPECT_EQ(t, KeyType::datetime);
+  EXPECT_EQ(key_length_of(KeyType::datetime, 0), 8);
   EXPECT_FALSE(key_type_of(ValueType::memo, t));
   EXPECT_FALSE(key_type_of(ValueType::nil, t));
   EXPECT_EQ(key_length_of(KeyType::character, 17), 17);

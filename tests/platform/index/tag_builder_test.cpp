@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -147,7 +148,7 @@ TEST(TagBuilder, KeysOfEveryTypeOverManyRecords) {
   };
   for (const auto& c : cases) {
     TagResult r = create(rt, c.tag, c.key, c.condition);
-    ASSERT_TRUE(r.ok()) << r.message;
+    ASSERT_TRUE(r.ok()) << r.message();
   }
   b->cdx = b->dir / "INV.CDX";
   EXPECT_EQ(testing::tag_names(b->cdx),
@@ -189,7 +190,7 @@ TEST(TagBuilder, AnExternalSortWritesTheSameFile) {
     Runtime rt;
     ASSERT_TRUE(rt.open(b->table));
     TagResult r = create(rt, "MIX", "NAME+STR(AMOUNT,10,2)", "", budget);
-    ASSERT_TRUE(r.ok()) << r.message;
+    ASSERT_TRUE(r.ok()) << r.message();
     EXPECT_EQ(r.keys, 30000u);
     std::string bytes = testing::read_file(b->dir / "INV.CDX");
     if (in_memory.empty())
@@ -210,7 +211,7 @@ TEST(TagBuilder, ReplacingATagKeepsTheOthers) {
   Entries b_before = testing::read_tag(cdx, "B", KeyType::numeric);
   Entries c_before = testing::read_tag(cdx, "C", KeyType::date);
   TagResult r = create(rt, "a", "DTOS(DAY)+NAME");
-  ASSERT_TRUE(r.ok()) << r.message;
+  ASSERT_TRUE(r.ok()) << r.message();
   EXPECT_EQ(r.tag_name, "A");
   EXPECT_EQ(testing::tag_names(cdx), (std::vector<std::string>{"B", "C", "A"}))
       << "the new tag comes last, as deleting and creating it makes it";
@@ -248,8 +249,8 @@ TEST(TagBuilder, RefusalsSayWhy) {
   };
   for (const auto& c : cases) {
     TagResult r = create(rt, c.tag, c.key, c.condition);
-    EXPECT_EQ(r.status, c.status) << c.tag << " " << c.key << ": " << r.message;
-    EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+    EXPECT_EQ(r.status, c.status) << c.tag << " " << c.key << ": " << r.message();
+    EXPECT_NE(r.message().find(c.message), std::string::npos) << r.message();
   }
   EXPECT_FALSE(std::filesystem::exists(b->dir / "INV.CDX")) << "nothing written";
   EXPECT_EQ(testing::read_file(b->table), dbf_bytes(b->rows)) << "table untouched";
@@ -262,7 +263,7 @@ TEST(TagBuilder, TheTableMustBeOpenExclusivelyForWriting) {
     ASSERT_TRUE(rt.open(b->table, shared, !shared));
     TagResult r = create(rt, "NAME", "NAME");
     EXPECT_EQ(r.status, TagStatus::not_exclusive);
-    EXPECT_NE(r.message.find("INV.DBF"), std::string::npos) << r.message;
+    EXPECT_NE(r.message().find("INV.DBF"), std::string::npos) << r.message();
   }
   Runtime empty;
   EXPECT_EQ(create(empty, "NAME", "NAME").status, TagStatus::no_table);
@@ -274,7 +275,7 @@ TEST(TagBuilder, IndexNameFollowsTheTable) {
     Runtime rt;
     ASSERT_TRUE(rt.open(b->table));
     TagResult r = create(rt, "NAME", "NAME");
-    ASSERT_TRUE(r.ok()) << r.message;
+    ASSERT_TRUE(r.ok()) << r.message();
     std::string expected = std::string(name).substr(0, 6) + (name[0] == 'o' ? ".cdx" : ".CDX");
     EXPECT_EQ(std::filesystem::path(r.index_path).filename().string(), expected);
   }
@@ -289,7 +290,7 @@ TEST(TagBuilder, IndexNameFollowsTheTable) {
   Runtime rt;
   ASSERT_TRUE(rt.open(b->table));
   TagResult r = create(rt, "DAY", "DAY");
-  ASSERT_TRUE(r.ok()) << r.message;
+  ASSERT_TRUE(r.ok()) << r.message();
   EXPECT_EQ(std::filesystem::path(r.index_path).filename().string(), "ORDERS.CDX");
   EXPECT_EQ(testing::tag_names(b->dir / "ORDERS.CDX"), (std::vector<std::string>{"NAME", "DAY"}));
   EXPECT_FALSE(std::filesystem::exists(b->dir / "orders.cdx"));
@@ -327,7 +328,7 @@ TEST(TagBuilder, AFailureAtAnyStepLeavesAWholeIndex) {
     EXPECT_EQ(files, (std::vector<std::string>{"INV.CDX", "INV.DBF"})) << "step " << fail_at;
     if (r.ok()) break;
     EXPECT_EQ(r.status, TagStatus::failed);
-    EXPECT_NE(r.message.find("simulated failure"), std::string::npos) << r.message;
+    EXPECT_NE(r.message().find("simulated failure"), std::string::npos) << r.message();
     if (renamed) {
       EXPECT_EQ(testing::tag_names(cdx), (std::vector<std::string>{"AMOUNT", "NAME"}));
     } else {
@@ -348,11 +349,11 @@ TEST(TagBuilder, DeletingTags) {
   Entries b_keys = testing::read_tag(cdx, "B", KeyType::numeric);
   EXPECT_EQ(ix_killtag(rt.context, 1, "Z").status, TagStatus::no_such_tag);
   TagResult r = ix_killtag(rt.context, 1, "a");
-  ASSERT_TRUE(r.ok()) << r.message;
+  ASSERT_TRUE(r.ok()) << r.message();
   EXPECT_EQ(testing::tag_names(cdx), std::vector<std::string>{"B"});
   EXPECT_EQ(testing::read_tag(cdx, "B", KeyType::numeric), b_keys);
   r = ix_killtag(rt.context, 1, "B");
-  ASSERT_TRUE(r.ok()) << r.message;
+  ASSERT_TRUE(r.ok()) << r.message();
   EXPECT_FALSE(std::filesystem::exists(cdx)) << "no tag left: no index";
   EXPECT_EQ(testing::read_file(b->table)[28] & 1, 0) << "structural-index flag cleared";
   EXPECT_EQ(ix_killtag(rt.context, 1, "B").status, TagStatus::no_such_tag);
@@ -369,8 +370,96 @@ TEST(TagBuilder, ADamagedOldIndexIsReportedAndLeftAlone) {
   testing::write_file(cdx, bytes);
   TagResult r = create(rt, "B", "AMOUNT");
   EXPECT_EQ(r.status, TagStatus::failed);
-  EXPECT_NE(r.message.find("INV.CDX"), std::string::npos) << r.message;
+  EXPECT_NE(r.message().find("INV.CDX"), std::string::npos) << r.message();
   EXPECT_TRUE(testing::read_file(cdx) == bytes);
+}
+
+// A change copies every other tag key for key: a tag that cannot be copied whole (its tree
+// and its leaves disagree, or it names records the table does not hold) stops the change,
+// and the index stays as it was, byte for byte, with no temporary file beside it. A walk
+// along the leaf links alone copied the first two as sound tags short of keys.
+TEST(TagBuilder, ATagThatCannotBeCopiedWholeStopsTheChange) {
+  struct Damage {
+    const char* what;
+    // Changes the files of a table of 500 rows indexed on A (NAME) and B (AMOUNT).
+    std::function<void(Built& b, const CdxTag& a, std::string& cdx)> apply;
+    std::string problem;  // after "INV.CDX: tag A: "
+  };
+  auto be32 = [](const std::string& f, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(f[at + i]);
+    return v;
+  };
+  auto put_be32 = [](std::string& f, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) f[at + i] = static_cast<char>(v >> (24 - 8 * i));
+  };
+  // Root entries of A's 10-byte keys: key, record (big-endian), child (big-endian).
+  auto child_at = [](const CdxTag& a, int i) { return a.root + 12 + i * 18 + 14; };
+  auto cut_table = [](Built& b, std::size_t records) {
+    std::string t = testing::read_file(b.table);
+    t.resize(32 + 4 * 32 + 1 + records * 30);
+    testing::write_file(b.table, t);
+  };
+  const Damage damages[] = {
+      {"two child links of the root swapped",
+       [&](Built&, const CdxTag& a, std::string& cdx) {
+         const std::uint32_t first = be32(cdx, child_at(a, 0));
+         put_be32(cdx, child_at(a, 0), be32(cdx, child_at(a, 1)));
+         put_be32(cdx, child_at(a, 1), first);
+       },
+       "the node at offset @0 does not end with the key of the entry that leads to it"},
+      {"a leaf linked past the leaf after it",
+       [&](Built&, const CdxTag& a, std::string& cdx) {
+         const std::uint32_t leaf = be32(cdx, child_at(a, 0));
+         const std::uint32_t third = be32(cdx, child_at(a, 2));
+         for (int i = 0; i < 4; ++i) cdx[leaf + 8 + i] = static_cast<char>(third >> (8 * i));
+       },
+       "the leaf at offset @0 does not link to the leaf after it in the tree"},
+      {"a table shorter than its index says",
+       [&](Built& b, const CdxTag&, std::string&) { cut_table(b, 100); }, "past the table's"},
+      {"a table that reads no records",
+       [&](Built& b, const CdxTag&, std::string&) { cut_table(b, 0); },
+       "but the table has no records"},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.what);
+    auto b = table_of(many_rows(500));
+    const auto cdx_path = b->dir / "INV.CDX";
+    {
+      Runtime rt;
+      ASSERT_TRUE(rt.open(b->table));
+      ASSERT_TRUE(create(rt, "A", "NAME").ok());
+      ASSERT_TRUE(create(rt, "B", "AMOUNT").ok());
+    }
+    const CdxTag a = CdxFile::open(cdx_path.string())->tags()[0];
+    std::string cdx = testing::read_file(cdx_path);
+    d.apply(*b, a, cdx);
+    testing::write_file(cdx_path, cdx);
+    std::string problem = d.problem;
+    // "@0": the node the root's first entry leads to in the damaged file.
+    if (auto at = problem.find("@0"); at != std::string::npos)
+      problem.replace(at, 2, std::to_string(be32(cdx, child_at(a, 0))));
+
+    Runtime rt;
+    ASSERT_TRUE(rt.open(b->table));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      // Adding a tag, then deleting the other one: both copy A.
+      TagResult r = attempt == 0 ? create(rt, "C", "DAY") : ix_killtag(rt.context, 1, "B");
+      EXPECT_EQ(r.status, TagStatus::failed);
+      const std::string head = cdx_path.string() + ": tag A: ";
+      EXPECT_EQ(r.message().substr(0, head.size()), head) << r.message();
+      EXPECT_NE(r.message().find(problem), std::string::npos) << r.message();
+      EXPECT_NE(r.message().find("tag A cannot be copied whole, so the index is left as it was"),
+                std::string::npos)
+          << r.message();
+      EXPECT_TRUE(testing::read_file(cdx_path) == cdx);
+      std::vector<std::string> files;
+      for (const auto& e : std::filesystem::directory_iterator(b->dir.path()))
+        files.push_back(e.path().filename().string());
+      std::sort(files.begin(), files.end());
+      EXPECT_EQ(files, (std::vector<std::string>{"INV.CDX", "INV.DBF"}));
+    }
+  }
 }
 
 // An index reached through a symbolic link is replaced where the link leads, keeping its
@@ -392,7 +481,7 @@ TEST(TagBuilder, AnIndexBehindALinkIsReplacedWhereItLies) {
   Runtime rt;
   ASSERT_TRUE(rt.open(b->table));
   TagResult r = create(rt, "B", "AMOUNT");
-  ASSERT_TRUE(r.ok()) << r.message;
+  ASSERT_TRUE(r.ok()) << r.message();
   EXPECT_TRUE(std::filesystem::is_symlink(b->dir / "INV.CDX"));
   EXPECT_EQ(testing::tag_names(real / "KEPT.CDX"), (std::vector<std::string>{"A", "B"}));
   struct stat st {};
@@ -427,7 +516,7 @@ TEST(TagBuilder, AnIndexThatIsNotAFileIsRefusedByName) {
     ASSERT_TRUE(rt.open(b->table));
     TagResult r = create(rt, "A", "NAME");
     EXPECT_EQ(r.status, TagStatus::failed);
-    EXPECT_EQ(r.message, (b->dir / "INV.CDX").string() + ": " + c.problem);
+    EXPECT_EQ(r.message(), (b->dir / "INV.CDX").string() + ": " + c.problem);
     std::vector<std::string> files;
     for (const auto& e : std::filesystem::directory_iterator(b->dir.path()))
       files.push_back(e.path().filename().string());
@@ -447,10 +536,10 @@ TEST(TagBuilder, TheAreaFollowsTheNewIndex) {
   area.go_to(7);
   for (const char* tag : {"NAME", "AMOUNT"}) {
     TagResult r = create(rt, tag, tag);
-    ASSERT_TRUE(r.ok()) << r.message;
+    ASSERT_TRUE(r.ok()) << r.message();
     EXPECT_EQ(area.recno, 7u);
-    IndexResult order = dbsetorder(rt.areas, tag);
-    ASSERT_TRUE(order.ok) << order.message;
+    Status order = dbsetorder(rt.areas, tag);
+    ASSERT_TRUE(order.ok()) << order.message();
     std::vector<double> amounts;
     std::vector<std::string> names;
     for (area.go_top(); !area.eof; area.skip(1)) {
@@ -490,9 +579,9 @@ TEST(TagBuilder, ATagWhoseKeyDoesNotCompileHereIsNotDropped) {
   ASSERT_TRUE(rt.open(b->table));
   TagResult r = create(rt, "NAME", "NAME");
   EXPECT_EQ(r.status, TagStatus::failed);
-  EXPECT_NE(r.message.find("INV.CDX: tag ODD cannot be kept: its key \"NOSUCHFN(NAME)\""),
+  EXPECT_NE(r.message().find("INV.CDX: tag ODD cannot be kept: its key \"NOSUCHFN(NAME)\""),
             std::string::npos)
-      << r.message;
+      << r.message();
   EXPECT_TRUE(testing::read_file(cdx) == before);
 }
 
@@ -561,7 +650,7 @@ TEST(TagBuilder, KeepsTheTagsOfIndexesOtherToolsMade) {
     Runtime rt;
     ASSERT_TRUE(rt.open(dir / f.table));
     TagResult r = create(rt, "NEWTAG", "RECNO()");
-    ASSERT_TRUE(r.ok()) << r.message;
+    ASSERT_TRUE(r.ok()) << r.message();
 
     auto after = CdxFile::open(cdx.string());
     ASSERT_EQ(after->tags().size(), before->tags().size() + 1) << f.index;
@@ -579,6 +668,31 @@ TEST(TagBuilder, KeepsTheTagsOfIndexesOtherToolsMade) {
           << f.index << " " << a.name;
     }
   }
+}
+
+// A database program's index with a tag on a date-time field: the tag is kept key for key
+// when another is added, and a new tag on the same field holds the same keys.
+TEST(TagBuilder, DateTimeTagsAreKeptAndMade) {
+  ScratchDir dir;
+  const auto set = testing::shared_fixture("foreign-tables/go-dbase-database");
+  for (const char* name : {"expense reports.dbf", "expense reports.FPT", "expense reports.CDX"})
+    std::filesystem::copy_file(set / name, dir / name);
+  const auto cdx = dir / "expense reports.CDX";
+  const std::pair<const char*, KeyType> tags[] = {{"PRIMARYKEY", KeyType::integer},
+                                                  {"DATESUBMIT", KeyType::datetime},
+                                                  {"EMPLOYEEID", KeyType::integer}};
+  std::vector<Entries> before;
+  for (const auto& [tag, type] : tags) before.push_back(testing::read_tag(cdx, tag, type));
+  ASSERT_EQ(before[1].size(), 3u);
+
+  Runtime rt;
+  ASSERT_TRUE(rt.open(dir / "expense reports.dbf"));
+  TagResult r = create(rt, "SUBMITTED", "datesubmitted");
+  ASSERT_TRUE(r.ok()) << r.message();
+  EXPECT_EQ(r.keys, 3u);
+  for (std::size_t i = 0; i < std::size(tags); ++i)
+    EXPECT_EQ(testing::read_tag(cdx, tags[i].first, tags[i].second), before[i]) << tags[i].first;
+  EXPECT_EQ(testing::read_tag(cdx, "SUBMITTED", KeyType::datetime), before[1]);
 }
 
 }  // namespace other_tools

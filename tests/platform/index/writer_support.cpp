@@ -22,7 +22,7 @@ bool ListKeys::next(std::string_view& key, std::uint32_t& recno) {
 }
 
 Entries read_tag(const std::filesystem::path& cdx, const std::string& tag, KeyType type,
-                 std::uint32_t record_limit) {
+                 std::optional<std::uint32_t> record_limit) {
   auto file = CdxFile::open(cdx.string(), record_limit);
   int t = file->find_tag(tag);
   if (t < 0) throw std::runtime_error(cdx.string() + ": no tag " + tag);

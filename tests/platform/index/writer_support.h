@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,7 +32,7 @@ class ListKeys : public platform::KeySource {
 // The tag's entries walked with the project's reader, after its full structural check
 // (separators, sibling links, depth, free-space counts, masks and widths).
 Entries read_tag(const std::filesystem::path& cdx, const std::string& tag, platform::KeyType type,
-                 std::uint32_t record_limit = 0);
+                 std::optional<std::uint32_t> record_limit = std::nullopt);
 // The tags' names in creation order, as the project's reader lists them.
 std::vector<std::string> tag_names(const std::filesystem::path& cdx);
 

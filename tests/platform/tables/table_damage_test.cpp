@@ -101,8 +101,10 @@ TEST(DamagedTable, RefusedOnOpen) {
        "not a dBASE table (unknown version byte 0x99)"},
       {"header length past the end", [](Files& f) { set16(f.dbf, 8, 60000); },
        "the header length of 60000 bytes is larger than the file (254 bytes)"},
-      {"header length too small", [](Files& f) { set16(f.dbf, 8, 40); },
-       "the header length of 40 bytes cannot hold a single field"},
+      {"header length too small", [](Files& f) { set16(f.dbf, 8, 32); },
+       "the header length of 32 bytes cannot hold the field descriptors' terminator"},
+      {"header length inside the first descriptor", [](Files& f) { set16(f.dbf, 8, 40); },
+       "the field descriptors have no terminator (0x0D) within the 40-byte header"},
       {"no descriptor terminator", [](Files& f) { f.dbf[header_end - 1] = 'X'; },
        "the field descriptors have no terminator (0x0D) within the 193-byte header"},
       {"a descriptor cut by the header length", [](Files& f) { set16(f.dbf, 8, 180); },
@@ -111,7 +113,9 @@ TEST(DamagedTable, RefusedOnOpen) {
       {"record length disagrees", [](Files& f) { set16(f.dbf, 10, 31); },
        "the record length of 31 bytes does not match its fields (1 + widths = 30)"},
       {"record length of one byte", [](Files& f) { set16(f.dbf, 10, 1); },
-       "the record length of 1 leaves no room for a field"},
+       "the record length of 1 bytes does not match its fields (1 + widths = 30)"},
+      {"record length of zero", [](Files& f) { set16(f.dbf, 10, 0); },
+       "the record length of 0 leaves no room for the deletion flag"},
       {"date of 7 bytes",
        [](Files& f) {
          f.dbf[32 + 64 + 16] = 7;
@@ -137,7 +141,7 @@ TEST(DamagedTable, RefusedOnOpen) {
     OpenResult r = Table::open(w.dbf_path, true, true);
     EXPECT_EQ(r.status, OpenStatus::bad_file);
     EXPECT_FALSE(r.table);
-    EXPECT_EQ(r.message, w.dbf_path + ": " + c.problem);
+    EXPECT_EQ(r.message(), w.dbf_path + ": " + c.problem);
     EXPECT_EQ(kaveld::testing::read_file(w.dbf_path), f.dbf) << "the file was changed";
   }
 }
@@ -172,7 +176,7 @@ TEST(DamagedTable, ToleratedWithAWarning) {
     c.apply(f);
     Written w = write(dir, f);
     OpenResult r = Table::open(w.dbf_path, true, true);
-    ASSERT_EQ(r.status, OpenStatus::ok) << r.message;
+    ASSERT_EQ(r.status, OpenStatus::ok) << r.message();
     EXPECT_EQ(r.table->record_count(), c.records);
     std::vector<std::string> want;
     if (!c.warning.empty()) want.push_back(w.dbf_path + ": " + c.warning);
@@ -194,7 +198,7 @@ TEST(DamagedTable, DamagedDeletionFlagReadsAsLive) {
   f.dbf[header_end] = '#';
   Written w = write(dir, f);
   OpenResult r = Table::open(w.dbf_path, true, true);
-  ASSERT_TRUE(r.table) << r.message;
+  ASSERT_TRUE(r.table) << r.message();
   ASSERT_TRUE(r.table->read(1));
   EXPECT_FALSE(r.table->deleted());
   ASSERT_TRUE(r.table->read(2));
@@ -286,7 +290,7 @@ TEST(DamagedMemo, FaultOnDecode) {
     c.apply(f);
     Written w = write(dir, f);
     OpenResult r = Table::open(w.dbf_path, true, true);
-    ASSERT_EQ(r.status, OpenStatus::ok) << r.message;
+    ASSERT_EQ(r.status, OpenStatus::ok) << r.message();
     std::string named = c.file == "dbf"    ? w.dbf_path
                         : c.file == "memo" ? w.memo_path
                                            : (dir / c.file).string();
@@ -358,9 +362,9 @@ TEST(OpenRefusal, NotATableFile) {
     for (bool read_only : {true, false}) {
       OpenResult r = Table::open(c.path, true, read_only);
       EXPECT_EQ(r.status, c.status);
-      EXPECT_EQ(r.message.substr(0, c.path.size() + 2), c.path + ": ");
+      EXPECT_EQ(r.message().substr(0, c.path.size() + 2), c.path + ": ");
       if (read_only || c.status == OpenStatus::not_found) {
-        EXPECT_EQ(r.message, c.path + ": " + c.problem);
+        EXPECT_EQ(r.message(), c.path + ": " + c.problem);
       }
     }
   }
