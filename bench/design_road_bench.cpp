@@ -110,7 +110,7 @@ struct Session {
 };
 
 int keys_mode() {
-  if (!kaveld::platform::create_table("WIDE.DBF", kaveld::bench::wide_fields()).ok) {
+  if (!kaveld::platform::create_table("WIDE.DBF", kaveld::bench::wide_fields()).ok()) {
     std::fprintf(stderr, "design_road_bench: WIDE.DBF could not be made\n");
     return 2;
   }
@@ -155,7 +155,7 @@ int keys_mode() {
 // 10,000 tables named T00000.DBF ..., each the header of WIDE.DBF grown to 64 MB of sparse
 // file: a lister that read them would show in time and memory.
 int list_mode() {
-  if (!kaveld::platform::create_table("WIDE.DBF", kaveld::bench::wide_fields()).ok) return 2;
+  if (!kaveld::platform::create_table("WIDE.DBF", kaveld::bench::wide_fields()).ok()) return 2;
   for (int k = 0; k < list_tables; ++k) {
     char name[16];
     std::snprintf(name, sizeof name, "T%05d.DBF", k);

@@ -93,7 +93,7 @@ int main() {
   }
   const std::filesystem::path dir = pattern;
   std::filesystem::current_path(dir);
-  if (!kaveld::platform::create_table("WIDE.DBF", kaveld::bench::wide_fields()).ok) {
+  if (!kaveld::platform::create_table("WIDE.DBF", kaveld::bench::wide_fields()).ok()) {
     std::fprintf(stderr, "designer_bench: WIDE.DBF could not be made in %s\n", pattern);
     return 2;
   }

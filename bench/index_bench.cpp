@@ -59,7 +59,7 @@ int build(const std::string& table, std::size_t budget) {
   p::TagResult r = p::dbcreatein(context, 1, tag_name, key_text, options);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (!r.ok()) {
-    std::fprintf(stderr, "index_bench: %s\n", r.message.c_str());
+    std::fprintf(stderr, "index_bench: %s\n", r.message().c_str());
     return 1;
   }
   std::printf("built %s tag %s on %s: %llu keys in %.3f s, sort budget %zu MiB, peak %.1f MiB\n",
@@ -71,7 +71,7 @@ int build(const std::string& table, std::size_t budget) {
 int verify(const std::string& table_path) {
   auto opened = p::Table::open(table_path, true, true);
   if (!opened.table) {
-    std::fprintf(stderr, "index_bench: %s\n", opened.message.c_str());
+    std::fprintf(stderr, "index_bench: %s\n", opened.message().c_str());
     return 1;
   }
   p::Table& table = *opened.table;

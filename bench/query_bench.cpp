@@ -88,7 +88,7 @@ int viewer() {
   std::vector<platform::FieldDesc> fields;
   for (int k = 1; k <= 255; ++k)
     fields.push_back({"F" + std::to_string(k), k % 3 ? 'C' : 'N', 10, 0});
-  if (!platform::create_table("WIDE.DBF", fields).ok) return 1;
+  if (!platform::create_table("WIDE.DBF", fields).ok()) return 1;
   auto owned = std::make_unique<KeyBackend>();
   platform::Runtime runtime(std::move(owned));
   std::string message;

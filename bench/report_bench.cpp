@@ -21,7 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/relations.h"
+#include "engine/destination.h"
+#include "engine/report_tables.h"
 #include "engine/run.h"
 #include "engine/run_state.h"
 #include "platform/runtime/runtime.h"
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
   }
   const engine::TableOpen opened = engine::open_report_tables(runtime, def);
   if (!opened) {
-    std::fprintf(stderr, "report_bench: %s\n", opened.message.c_str());
+    std::fprintf(stderr, "report_bench: %s\n", opened.problem().c_str());
     return 1;
   }
   try {

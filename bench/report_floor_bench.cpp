@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   }
   OpenResult opened = Table::open(argv[1], true, true);
   if (!opened.table) {
-    std::fprintf(stderr, "report_floor_bench: %s\n", opened.message.c_str());
+    std::fprintf(stderr, "report_floor_bench: %s\n", opened.message().c_str());
     return 1;
   }
   Table& table = *opened.table;

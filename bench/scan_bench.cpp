@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   }
   auto opened = Table::open(argv[1], /*shared=*/true, /*read_only=*/true);
   if (!opened.table) {
-    std::fprintf(stderr, "scan_bench: %s\n", opened.message.c_str());
+    std::fprintf(stderr, "scan_bench: %s\n", opened.message().c_str());
     return 1;
   }
   Table& table = *opened.table;

@@ -48,9 +48,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "seek_bench: %s\n", message.c_str());
     return 1;
   }
-  IndexResult ordered = dbsetorder(areas, "CUSTNO");
+  Status ordered = dbsetorder(areas, "CUSTNO");
   if (!ordered) {
-    std::fprintf(stderr, "seek_bench: %s\n", ordered.message.c_str());
+    std::fprintf(stderr, "seek_bench: %s\n", ordered.message().c_str());
     return 1;
   }
   WorkArea& invoices = areas.area(1);

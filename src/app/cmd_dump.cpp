@@ -29,7 +29,8 @@
 #include "platform/base/bytes.h"
 #include "platform/base/date.h"
 #include "platform/base/file_error.h"
-#include "platform/tables/files.h"
+#include "platform/base/text.h"
+#include "platform/files/files.h"
 #include "platform/tables/record_order.h"
 #include "platform/tables/table.h"
 
@@ -72,17 +73,6 @@ void put_csv(std::string& row, std::string_view text) {
     row.push_back(c);
   }
   row.push_back('"');
-}
-
-std::string_view trim_right(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
-std::string_view trim(std::string_view s) {
-  s = trim_right(s);
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  return s;
 }
 
 void put_digits(std::string& row, int value, int width) {
@@ -131,11 +121,11 @@ void put_field(std::string& row, Table& table, int i, const FieldDesc& f, Value&
   if (f.type == 'M' && table.memo_file_missing()) return;
   switch (f.type) {
     case 'C':
-      put_csv(row, trim_right(raw));
+      put_csv(row, platform::trim_right(raw));
       return;
     case 'N':
     case 'F':
-      put_csv(row, trim(raw));
+      put_csv(row, platform::trim(raw));
       return;
     case 'Y':
       put_currency(row, raw);
@@ -228,7 +218,7 @@ int cmd_dump(const Args& args, std::ostream& out, std::ostream& err) {
     opened = Table::open(platform::table_file(parsed.operands[0]).string(), /*shared=*/true,
                          /*read_only=*/true);
     if (!opened.table) {
-      err << "kaveld dump: " << opened.message << '\n';
+      err << "kaveld dump: " << opened.message() << '\n';
       return 1;
     }
   }

@@ -46,7 +46,7 @@ int cmd_index(const Args& args, std::ostream& out, std::ostream& err) {
     options.for_text = parsed.value("--for");
     platform::TagResult r = platform::dbcreatein(context, areas.selected(), tag, key, options);
     if (!r.ok()) {
-      err << "kaveld index: " << r.message << '\n';
+      err << "kaveld index: " << r.message() << '\n';
       return 1;
     }
     out << r.index_path << ": tag " << r.tag_name << ", " << r.keys << " keys\n";

@@ -40,17 +40,18 @@
 #include "app/commands.h"
 #include "app/standard_output.h"
 #include "definitions/definition_file.h"
-#include "engine/relations.h"
+#include "engine/destination.h"
+#include "engine/report_tables.h"
 #include "engine/run.h"
 #include "engine/run_state.h"
 #include "platform/base/file_error.h"
 #include "platform/base/file_replacement.h"
 #include "platform/expr/expression.h"
+#include "platform/files/files.h"
 #include "platform/output/output_error.h"
 #include "platform/output/port_settings.h"
 #include "platform/runtime/runtime.h"
 #include "platform/screen/headless_backend.h"
-#include "platform/tables/files.h"
 #include "ui/toolkit.h"
 
 namespace kaveld::app {
@@ -181,14 +182,13 @@ int cmd_run(const Args& args, std::ostream& out, std::ostream& err) {
   control.prtname = engine::default_printer_name;
   engine::RunState state(config, def, control);
 
-  if (const definitions::DefinitionResult loaded =
-          definitions::read_definition(options.definition, def);
+  if (const platform::Status loaded = definitions::read_definition(options.definition, def);
       !loaded) {
-    err << "kaveld run: " << loaded.message << '\n';
+    err << "kaveld run: " << loaded.message() << '\n';
     return 1;
   }
   if (const engine::TableOpen opened = engine::open_report_tables(runtime, def); !opened) {
-    err << "kaveld run: " << options.definition << ": " << opened.message << '\n';
+    err << "kaveld run: " << options.definition << ": " << opened.problem() << '\n';
     return 1;
   }
 

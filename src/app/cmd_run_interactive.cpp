@@ -21,9 +21,9 @@
 #include "app/restart.h"
 #include "app/startup.h"
 #include "definitions/writedef.h"
-#include "engine/relations.h"
+#include "engine/report_tables.h"
 #include "engine/run.h"
-#include "platform/tables/files.h"
+#include "platform/files/files.h"
 #include "ui/screen_frame.h"
 
 namespace kaveld::app {
@@ -52,16 +52,16 @@ int cmd_run_interactive(platform::Runtime& runtime, const Args& args, std::ostre
   toolkit.initsup();
   set_color(toolkit, config.frame);
 
-  if (const definitions::DefinitionResult loaded = definitions::readdef(context, name); !loaded) {
-    err << "kaveld run: " << loaded.message << '\n';
+  if (const platform::Status loaded = definitions::readdef(context, name); !loaded) {
+    err << "kaveld run: " << loaded.message() << '\n';
     return 1;
   }
   control.oldef = true;
   // The loading line goes before the run frame's first screen.
   ui::wincl(runtime.console());
   if (const engine::TableOpen opened = engine::open_report_tables(runtime, def); !opened) {
-    fail(context, opened.file);
-    err << "kaveld run: " << name << ": " << opened.message << '\n';
+    fail(context, opened.file());
+    err << "kaveld run: " << name << ": " << opened.problem() << '\n';
     return 1;
   }
   engine::prnt_rpt(context);

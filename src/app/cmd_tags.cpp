@@ -7,9 +7,9 @@
 
 #include "app/commands.h"
 #include "platform/base/file_error.h"
+#include "platform/files/files.h"
 #include "platform/index/cdx_file.h"
 #include "platform/tables/companion_file.h"
-#include "platform/tables/files.h"
 #include "platform/tables/table.h"
 
 namespace kaveld::app {
@@ -21,7 +21,7 @@ int cmd_tags(const Args& args, std::ostream& out, std::ostream& err) {
   auto opened = platform::Table::open(platform::table_file(parsed.operands[0]).string(),
                                       /*shared=*/true, /*read_only=*/true);
   if (!opened.table) {
-    err << "kaveld tags: " << opened.message << '\n';
+    err << "kaveld tags: " << opened.message() << '\n';
     return 1;
   }
   const platform::Table& table = *opened.table;

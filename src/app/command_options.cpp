@@ -1,8 +1,9 @@
 #include "app/command_options.h"
 
 #include <algorithm>
-#include <cctype>
 #include <ostream>
+
+#include "platform/base/text.h"
 
 namespace kaveld::app {
 
@@ -19,7 +20,7 @@ const OptionSpec* find_option(const CommandSpec& spec, std::string_view name) {
 bool looks_like_option(std::string_view word, bool free_text) {
   if (word.size() < 2 || word[0] != '-') return false;
   if (!free_text) return true;
-  return word.size() > 2 && word[1] == '-' && std::isalpha(static_cast<unsigned char>(word[2]));
+  return word.size() > 2 && word[1] == '-' && platform::is_letter(word[2]);
 }
 
 // Whether `word` is one of the command's own option words (or "--"), which the word

@@ -2,7 +2,7 @@
 
 #include "platform/base/file_error.h"
 #include "platform/base/value.h"
-#include "platform/tables/files.h"
+#include "platform/files/files.h"
 
 namespace kaveld::app {
 

@@ -7,9 +7,10 @@
 
 #include "app/main_loop.h"
 #include "app/restart.h"
+#include "platform/base/text.h"
+#include "platform/files/files.h"
 #include "platform/screen/achoice.h"
 #include "platform/screen/keys.h"
-#include "platform/tables/files.h"
 #include "ui/fileread.h"
 #include "ui/fulldir.h"
 #include "ui/screen_frame.h"
@@ -84,7 +85,7 @@ int choose_entry(AppContext& c) {
 }
 
 void say_not_available(AppContext& c, int choice) {
-  const std::string entry(ui::alltrim(main_menu_entries[static_cast<std::size_t>(choice - 1)]));
+  const std::string entry(platform::trim(main_menu_entries[static_cast<std::size_t>(choice - 1)]));
   c.toolkit.msg(not_available_seconds, entry + " is not available yet");
 }
 

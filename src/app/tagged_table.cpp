@@ -14,9 +14,9 @@ bool TaggedTable::open(const std::string& path, const std::string& tag, std::str
     message = path + ": the table has no compound index";
     return false;
   }
-  platform::IndexResult r = platform::dbsetorder(areas_, tag);
+  platform::Status r = platform::dbsetorder(areas_, tag);
   if (!r) {
-    message = r.message;
+    message = r.message();
     return false;
   }
   return true;

@@ -4,27 +4,26 @@
 #include <system_error>
 
 #include "definitions/definition_format.h"
-#include "platform/tables/files.h"
+#include "platform/files/files.h"
 
 namespace kaveld::definitions {
 
 namespace {
 
-DefinitionResult refused(std::string_view path, std::string_view problem) {
-  return {std::string(path) + ": " + std::string(problem)};
+platform::Status refused(std::string_view path, std::string problem) {
+  return platform::Status::failure(std::string(path), std::move(problem));
 }
 
 }  // namespace
 
-DefinitionResult write_definition(std::string_view path, const engine::ReportDefinition& state) {
+platform::Status write_definition(std::string_view path, const engine::ReportDefinition& state) {
   if (const std::string problem = definition_problem(state); !problem.empty())
     return refused(path, "cannot be saved: " + problem);
-  if (platform::FileResult r = platform::memowrit(path, definition_content(state)); !r)
-    return {r.reason};
+  if (platform::FileResult r = platform::memowrit(path, definition_content(state)); !r) return r;
   return {};
 }
 
-DefinitionResult read_definition(std::string_view path, engine::ReportDefinition& state) {
+platform::Status read_definition(std::string_view path, engine::ReportDefinition& state) {
   // A file far larger than any definition is refused before it is read into memory.
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(platform::resolve_name(path), error);
@@ -33,7 +32,7 @@ DefinitionResult read_definition(std::string_view path, engine::ReportDefinition
                              " bytes long, more than a definition can be (" +
                              std::to_string(content_limit) + ")");
   std::string content;
-  if (platform::FileResult r = platform::memoread(path, content); !r) return {r.reason};
+  if (platform::FileResult r = platform::memoread(path, content); !r) return r;
   if (const std::string problem = load_definition(content, state); !problem.empty())
     return refused(path, "not a report definition: " + problem);
   return {};

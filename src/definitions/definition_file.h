@@ -11,22 +11,17 @@
 #include <string_view>
 
 #include "engine/report_definition.h"
+#include "platform/base/status.h"
 
 namespace kaveld::definitions {
-
-struct DefinitionResult {
-  std::string message;  // "" on success, else "FILE: problem"
-  bool ok() const { return message.empty(); }
-  explicit operator bool() const { return ok(); }
-};
 
 // Writes `def` to `path`, replacing the file when it exists (the new content goes to a
 // temporary file renamed over the old one). Refused, with nothing written, when the
 // definition holds a value the file cannot hold or the file cannot be written.
-DefinitionResult write_definition(std::string_view path, const engine::ReportDefinition& def);
+platform::Status write_definition(std::string_view path, const engine::ReportDefinition& def);
 
 // Loads the definition file `path` (any letter case) into `def`; refused, with `def`
 // untouched, when the file cannot be read or is not a well-formed definition.
-DefinitionResult read_definition(std::string_view path, engine::ReportDefinition& def);
+platform::Status read_definition(std::string_view path, engine::ReportDefinition& def);
 
 }  // namespace kaveld::definitions

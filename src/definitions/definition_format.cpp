@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/base/settings.h"
+#include "platform/base/text.h"
 #include "platform/expr/value_text.h"
 #include "ui/arrays.h"
 
@@ -136,14 +137,8 @@ const Item& item(std::string_view tag) {
   return items[0];  // the tags of `parallels` are all in `items`
 }
 
-std::string_view alltrim(std::string_view s) {
-  const auto first = s.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 bool blank(std::string_view s) {
-  return alltrim(s).empty();
+  return platform::trim(s).empty();
 }
 
 // A field type: one letter.
@@ -240,7 +235,7 @@ std::string list_problem(const Item& it, const ReportDefinition& s) {
 
 std::string written_text(const Item& it, const ReportDefinition& s) {
   const std::string& v = s.*it.text;
-  if (it.kind == Kind::trimmed) return std::string(alltrim(v));
+  if (it.kind == Kind::trimmed) return std::string(platform::trim(v));
   return blank(v) ? std::string() : v;
 }
 
@@ -260,10 +255,10 @@ void append_list(std::string& out, const Item& it, const ReportDefinition& s) {
 // nothing when the text is not one.
 std::optional<double> decimal_number(std::string_view text) {
   std::size_t i = 0;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  while (i < text.size() && platform::is_digit(text[i])) ++i;
   if (i == 0) return std::nullopt;
   if (i < text.size() && text[i] == '.')
-    for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9';) ++i;
+    for (++i; i < text.size() && platform::is_digit(text[i]);) ++i;
   if (i != text.size()) return std::nullopt;
   return platform::val_of(text, platform::Settings{}).number;
 }

@@ -3,8 +3,9 @@
 #include <vector>
 
 #include "definitions/definition_format.h"
+#include "platform/base/text.h"
+#include "platform/files/files.h"
 #include "platform/screen/keys.h"
-#include "platform/tables/files.h"
 #include "ui/one_read.h"
 #include "ui/screen_frame.h"
 
@@ -81,7 +82,7 @@ std::string ask_name(platform::Runtime& runtime, ui::Toolkit& toolkit,
     ui::one_read(runtime, toolkit, {{"Report Name", name, "@!"}});
     if (runtime.keyboard().lastkey() == platform::keys::escape) return {};
     refused = refused_name(name);
-    if (!refused) return std::string(ui::alltrim(name));
+    if (!refused) return std::string(platform::trim(name));
   }
 }
 
@@ -115,23 +116,23 @@ std::string writedef(engine::ReportContext& context) {
       return " ";
     }
   }
-  if (const DefinitionResult saved = write_definition(file, context.def); !saved) {
-    std::vector<std::string> lines = folded(saved.message);
+  if (const platform::Status saved = write_definition(file, context.def); !saved) {
+    std::vector<std::string> lines = folded(saved.message());
     lines.insert(lines.begin(), "The definition was not saved:");
     show_problem(toolkit, frame, std::move(lines), std::nullopt);
   }
   return " ";
 }
 
-DefinitionResult readdef(engine::ReportContext& context, std::string_view name) {
+platform::Status readdef(engine::ReportContext& context, std::string_view name) {
   platform::Console& console = context.console();
   console.setcursor(false);
   console.setcolor(loading_color);
   console.devpos(12, 0);
   console.devout(ui::center("L o a d i n g   D e f i n i t i o n", 79));
-  DefinitionResult loaded = read_definition(name, context.def);
+  platform::Status loaded = read_definition(name, context.def);
   if (!loaded)
-    show_problem(context.toolkit, context.frame(), folded(loaded.message), load_failure_seconds);
+    show_problem(context.toolkit, context.frame(), folded(loaded.message()), load_failure_seconds);
   return loaded;
 }
 

@@ -34,6 +34,6 @@ std::string writedef(engine::ReportContext& context);
 // the context's definition. A file that cannot be read or is not a definition is refused:
 // its problem is shown for 7 seconds or until a key, the definition is left as it was,
 // and the result says why.
-DefinitionResult readdef(engine::ReportContext& context, std::string_view name);
+platform::Status readdef(engine::ReportContext& context, std::string_view name);
 
 }  // namespace kaveld::definitions

@@ -9,6 +9,7 @@
 #include "definitions/definition_format.h"
 #include "designer/design_screen.h"
 #include "designer/design_session.h"
+#include "platform/base/text.h"
 #include "platform/expr/expression.h"
 #include "platform/screen/forms.h"
 #include "ui/arrays.h"
@@ -138,15 +139,15 @@ void CalcColumns::calc_act() {
   ui::say(console_, 19, 0,
           ui::center("Enter Calculation  -  Examples:  / 100, * FIELD, + (2 * FIELD)", 79),
           "+GR/N");
-  ui::say(console_, 11, 8, ui::rjust(ui::addspace(ui::alltrim(chosen_), 10)), "W/N");
+  ui::say(console_, 11, 8, ui::rjust(ui::addspace(platform::trim(chosen_), 10)), "W/N");
   std::vector<platform::Get> gets{platform::get_field(11, 19, udefine, "@!", "_UDEFINE")};
   {
     const ListSeparatorGuard no_separators(console_);
     platform::readmodal(console_, ctx_.runtime.settings(), ctx_.runtime.read_state(), gets,
                         "CALC_ACT");
   }
-  const std::string candidate(
-      ui::alltrim(std::string(ui::alltrim(chosen_)) + " " + std::string(ui::alltrim(udefine))));
+  const std::string candidate(platform::trim(std::string(platform::trim(chosen_)) + " " +
+                                             std::string(platform::trim(udefine))));
 
   // A calculation must also be one a definition file can hold as a list entry: the input
   // takes neither "," nor "~", and the text is checked against the file's rule all the same
@@ -192,8 +193,8 @@ std::string CalcColumns::read_until_given(int row, int col, int width, std::stri
     // Checked once the read is over rather than as the field's validation, so that a refused
     // answer is asked for afresh instead of standing in the field.
     if (yes_no) check(answer);
-  } while (ui::alltrim(answer).empty());
-  return std::string(ui::alltrim(answer));
+  } while (platform::trim(answer).empty());
+  return std::string(platform::trim(answer));
 }
 
 void CalcColumns::run() {

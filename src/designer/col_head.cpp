@@ -6,6 +6,7 @@
 
 #include "designer/design_screen.h"
 #include "designer/design_session.h"
+#include "platform/base/text.h"
 #include "platform/screen/forms.h"
 #include "platform/screen/keys.h"
 #include "ui/arrays.h"
@@ -68,7 +69,7 @@ void col_head(DesignSession& session, int fnum) {
       const ListSeparatorGuard no_separators(console);
       platform::readmodal(console, runtime.settings(), runtime.read_state(), gets, "COL_HEAD");
     }
-    const std::string_view typed = ui::alltrim(xfield);
+    const std::string_view typed = platform::trim(xfield);
     heads[k] = typed.empty() ? name : std::string(typed);
     prompts[k] = prompt_line(name, heads[k]);
     if (ctx.control.redo) {

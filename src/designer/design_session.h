@@ -21,10 +21,10 @@ struct DesignSession {
   explicit DesignSession(engine::ReportContext& context) : ctx(context) {}
 
   engine::ReportContext& ctx;
-  int sflag = 1;  // 1 until the subtotal reminder has been shown, then 2
-  int rflag = 1;  // 1 until the relational reminder has been shown, then 2
-  int mel = 1;    // highlighted entry of the totals list
-  int mre = 1;    // and its row in the list's window
+  int sflag = 1;        // 1 until the subtotal reminder has been shown, then 2
+  int rflag = 1;        // 1 until the relational reminder has been shown, then 2
+  int mel = 1;          // highlighted entry of the totals list
+  int mre = 1;          // and its row in the list's window
   bool badcalc = true;  // the last calculated column entered was refused
 };
 

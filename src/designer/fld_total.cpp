@@ -5,6 +5,7 @@
 
 #include "designer/design_screen.h"
 #include "designer/design_session.h"
+#include "platform/base/text.h"
 #include "platform/screen/achoice.h"
 #include "platform/screen/keys.h"
 #include "ui/screen_frame.h"
@@ -96,9 +97,9 @@ void fld_total(DesignSession& session, int fnum) {
 
   std::vector<std::string> totals;
   for (const std::string& entry : ttotal) {
-    const std::string_view trimmed = ui::alltrim(entry);
+    const std::string_view trimmed = platform::trim(entry);
     if (!trimmed.empty() && trimmed.back() == check_mark)
-      totals.emplace_back(ui::alltrim(trimmed.substr(0, trimmed.size() - mark.size())));
+      totals.emplace_back(platform::trim(trimmed.substr(0, trimmed.size() - mark.size())));
   }
   engine::fill_slots(fnum == 1 ? ctx.def.ftot_01 : ctx.def.ftot_02, totals);
   (fnum == 1 ? ctx.def.dbf01_num : ctx.def.dbf02_num) = static_cast<int>(totals.size());

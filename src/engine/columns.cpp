@@ -1,11 +1,10 @@
 #include "engine/columns.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "engine/memo_column.h"
-#include "engine/number_cell.h"
 #include "engine/totals.h"
+#include "platform/base/text.h"
 #include "platform/expr/error_handler.h"
 #include "platform/expr/value_text.h"
 #include "ui/text_fit.h"
@@ -19,12 +18,7 @@ constexpr int calculated_decimals = 2;
 
 std::string upper_trimmed(const std::optional<std::string>& entry) {
   if (!entry) return {};
-  const std::string& s = *entry;
-  const auto first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  std::string out = s.substr(first, s.find_last_not_of(' ') - first + 1);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
+  return platform::upper(platform::trim(*entry));
 }
 
 struct SideTables {
@@ -143,8 +137,7 @@ std::vector<Column> describe_columns(const RunState& state, Side side) {
       ++f;
     if (f < t.field_names.size() && t.field_names[f]) {
       const std::string type = f < t.field_types.size() ? t.field_types[f].value_or("C") : "C";
-      c.type =
-          type.empty() ? 'C' : static_cast<char>(std::toupper(static_cast<unsigned char>(type[0])));
+      c.type = type.empty() ? 'C' : platform::upper(type[0]);
       c.kind = c.type == 'N'   ? ColumnKind::numeric
                : c.type == 'M' ? ColumnKind::memo
                                : ColumnKind::text;
@@ -217,7 +210,7 @@ double proc_flds(platform::Runtime& runtime, RunState& state, Side side, std::si
     }
     case ColumnKind::numeric:
       if (v.type == platform::ValueType::number)
-        number_cell(v, settings, out);
+        platform::assign_number_text(out, v, settings);
       else
         out = platform::var2char(v, settings);
       fit(out, c.printed);

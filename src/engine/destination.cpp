@@ -2,8 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/relations.h"
+#include "engine/destination.h"
 #include "engine/run_state.h"
+#include "platform/base/text.h"
 #include "platform/output/output_error.h"
 #include "platform/screen/achoice.h"
 #include "platform/screen/keys.h"
@@ -124,7 +125,7 @@ bool start_printer(platform::Runtime& runtime, ui::Toolkit& toolkit, RunState& s
     return false;
   }
   platform::OutputRouter& output = runtime.output();
-  output.set_printer_port(ui::alltrim(state.control.thedevice));
+  output.set_printer_port(platform::trim(state.control.thedevice));
   output.set_printer_echo(true);
   return true;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/columns.h"
+#include "platform/expr/value_text.h"
 
 namespace kaveld::engine {
 
@@ -73,7 +74,7 @@ double FieldCells::number_made(const Cell& cell, const char* record,
                                const platform::Settings& settings, char* out) {
   const platform::Value value =
       platform::Value::of_number(cell.reader.read(record + cell.offset), cell.width, cell.decimals);
-  number_cell(value, settings, text_);
+  platform::assign_number_text(text_, value, settings);
   place_right(out, cell.printed, text_);
   return value.number;
 }

@@ -7,9 +7,9 @@
 //   column                          how its cell is made
 //   C field, text column            the bytes, cut or filled with blanks to the printed width
 //   N or F field, numeric column    the stored bytes when they are the text already, else
-//                                   the digits of the stored value, right-aligned; any
-//                                   text number_cell would not write from the digits
-//                                   (a zero, a rounding, an odd shape) as PROC_FLDS does
+//                                   the digits of the stored value, right-aligned; a
+//                                   number not written from its digits (a zero, a
+//                                   rounding, an odd shape) as PROC_FLDS does
 //   D L T I B Y field of 8 bytes    the cell PROC_FLDS gave when the same bytes were
 //   or fewer                        seen before (up to 3072 kept, then forgotten all at
 //                                   once), PROC_FLDS otherwise
@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/number_cell.h"
+#include "platform/base/number_text.h"
 #include "platform/base/settings.h"
 #include "platform/output/short_copy.h"
 #include "platform/tables/dbf_number.h"
@@ -55,7 +55,7 @@ inline void place_right(char* out, std::size_t printed, std::string_view text) {
 // Whether a number field's bytes, which FieldNumberReader::digits reads, are already its
 // text as field_number_text writes it (`length` long, field_number_length) with blanks in
 // front: the text begins where those blanks end (digits allows no blank after the first
-// other byte) and does not begin with a plus sign, so it has no sign number_cell drops
+// other byte) and does not begin with a plus sign, so it has no sign the number's text drops
 // nor a leading zero it does not write, nor lacks a zero it writes before the point.
 inline bool shows_as_stored(std::string_view field, std::size_t length) {
   const std::size_t first = field.size() - length;
@@ -147,14 +147,14 @@ class FieldCells {
     std::uint64_t mantissa;
     bool negative;
     if (cell.width <= cell.printed && cell.reader.digits(field, mantissa, negative)) {
-      const std::size_t length = field_number_length(mantissa, negative, cell.decimals);
+      const std::size_t length = platform::field_number_length(mantissa, negative, cell.decimals);
       if (length != 0 && length <= cell.width) {
         if (shows_as_stored({field, cell.width}, length)) {
           place_right(out, cell.printed, {field, cell.width});
         } else {
           char buffer[32];
           char* const end = buffer + sizeof buffer;
-          const char* begin = scaled_digits(mantissa, negative, cell.decimals, end);
+          const char* begin = platform::scaled_digits(mantissa, negative, cell.decimals, end);
           place_right(out, cell.printed, {begin, static_cast<std::size_t>(end - begin)});
         }
         const double value = cell.reader.value_of(mantissa);
@@ -163,7 +163,7 @@ class FieldCells {
     }
     return number_made(cell, record, settings, out);
   }
-  // A number cell as the field's value and number_cell make it.
+  // A number cell made from the field's value, as the number's default text.
   double number_made(const Cell& cell, const char* record, const platform::Settings& settings,
                      char* out);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/columns.h"
+#include "platform/base/text.h"
 #include "platform/expr/error_handler.h"
 #include "ui/screen_frame.h"
 
@@ -60,8 +61,8 @@ std::string title_line(std::string_view date, std::string_view title, double wid
 void headr(platform::Runtime& runtime, RunState& state, int level) {
   if (!state.mprt && !state.malt) ui::clear_screen(runtime);
   const int selected = runtime.areas().selected();
-  state.def.mtitle1 = std::string(ui::alltrim(state.def.mtitle1));
-  state.def.mtitle2 = std::string(ui::alltrim(state.def.mtitle2));
+  state.def.mtitle1 = std::string(platform::trim(state.def.mtitle1));
+  state.def.mtitle2 = std::string(platform::trim(state.def.mtitle2));
   platform::OutputRouter& output = runtime.output();
   output.qout(
       title_line(today_text(runtime, state), state.def.mtitle1, state.def.rwidth, state.page));

@@ -9,6 +9,7 @@
 #include "engine/relations.h"
 #include "engine/run_screens.h"
 #include "engine/totals.h"
+#include "platform/base/text.h"
 #include "platform/expr/error_handler.h"
 #include "platform/index/area_index.h"
 #include "platform/screen/keys.h"
@@ -17,11 +18,6 @@
 namespace kaveld::engine {
 
 namespace {
-
-std::string_view without_trailing_blanks(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
 
 std::unique_ptr<platform::CompiledExpr> compile_or_die(platform::Runtime& runtime,
                                                        std::string_view text) {
@@ -87,7 +83,7 @@ class RecordLoop {
   platform::OutputRouter& output() { return runtime_.output(); }
 
   void compile_query() {
-    const std::string_view text = ui::alltrim(state_.def.mquery);
+    const std::string_view text = platform::trim(state_.def.mquery);
     if (text.empty()) {
       condition_ = [] { return true; };
       return;
@@ -103,12 +99,12 @@ class RecordLoop {
   }
 
   void prepare_breaks() {
-    const std::string key_text(ui::alltrim(platform::indexkey(runtime_.areas(), 0)));
+    const std::string key_text(platform::trim(platform::indexkey(runtime_.areas(), 0)));
     if (key_text.empty()) return;
     breaks_.key = compile_or_die(runtime_, key_text);
     breaks_.hkey1 = platform::evaluate_or_die(*breaks_.key);
     get_comp(runtime_, state_, 1);
-    if (!ui::alltrim(state_.cmp_one).empty()) {
+    if (!platform::trim(state_.cmp_one).empty()) {
       breaks_.part = compile_or_die(runtime_, state_.cmp_one);
       breaks_.hcomp1 = platform::evaluate_or_die(*breaks_.part);
     }
@@ -181,7 +177,7 @@ class RecordLoop {
 bool same_break_value(const platform::Value& a, const platform::Value& b) {
   using platform::ValueType;
   if (a.is_text() && b.is_text())
-    return without_trailing_blanks(a.text) == without_trailing_blanks(b.text);
+    return platform::trim_right(a.text) == platform::trim_right(b.text);
   if (a.type != b.type) return false;
   switch (a.type) {
     case ValueType::number:

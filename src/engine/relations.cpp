@@ -4,12 +4,14 @@
 #include <string>
 
 #include "engine/columns.h"
+#include "engine/destination.h"
 #include "engine/page_layout.h"
 #include "engine/relations.h"
 #include "engine/run_screens.h"
 #include "engine/run_state.h"
 #include "engine/totals.h"
 #include "platform/base/scoped_setting.h"
+#include "platform/base/text.h"
 #include "platform/expr/error_handler.h"
 #include "platform/index/area_index.h"
 #include "platform/screen/keys.h"
@@ -35,7 +37,7 @@ std::unique_ptr<platform::CompiledExpr> compile(platform::Runtime& runtime, std:
 // The controlling tag's key of the current work area, trimmed and compiled; null when
 // the area has no controlling tag.
 std::unique_ptr<platform::CompiledExpr> controlling_key(platform::Runtime& runtime) {
-  const std::string key(ui::alltrim(platform::indexkey(runtime.areas(), 0)));
+  const std::string key(platform::trim(platform::indexkey(runtime.areas(), 0)));
   if (key.empty()) return nullptr;
   return compile(runtime, key);
 }
@@ -44,7 +46,7 @@ std::unique_ptr<platform::CompiledExpr> controlling_key(platform::Runtime& runti
 class Query {
  public:
   Query(platform::Runtime& runtime, const RunState& state) {
-    const std::string_view text = ui::alltrim(state.def.mquery);
+    const std::string_view text = platform::trim(state.def.mquery);
     if (!text.empty()) condition_ = compile(runtime, text);
   }
   bool holds() {

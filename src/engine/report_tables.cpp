@@ -2,8 +2,9 @@
 // index and its chosen tag as the controlling order.
 #include <string>
 
-#include "engine/relations.h"
+#include "engine/report_tables.h"
 #include "platform/base/file_error.h"
+#include "platform/base/text.h"
 #include "platform/index/area_index.h"
 #include "ui/screen_frame.h"
 
@@ -14,8 +15,8 @@ namespace {
 constexpr int primary_area = 1;
 constexpr int secondary_area = 2;
 
-TableOpen failed(std::string_view file, std::string message) {
-  return {false, std::string(ui::alltrim(file)), std::move(message)};
+TableOpen failed(std::string_view file, std::string problem) {
+  return TableOpen::failure(std::string(platform::trim(file)), std::move(problem));
 }
 
 // Opens `file` in `area` with `tag` (blank: natural order); `no_index` tells which.
@@ -23,18 +24,18 @@ TableOpen open_in(platform::Runtime& runtime, int area, std::string_view file, s
                   bool& no_index) {
   platform::WorkAreas& areas = runtime.areas();
   areas.select(area);
-  const std::string name(ui::alltrim(file));
+  const std::string name(platform::trim(file));
   std::string message;
   if (name.empty()) return failed(file, "no table named in the definition");
   if (!areas.use(name, false, "", 1, true, &message)) return failed(name, message);
-  const std::string tag_name(ui::alltrim(tag));
+  const std::string tag_name(platform::trim(tag));
   no_index = tag_name.empty();
   try {
     if (!no_index) {
-      const platform::IndexResult ordered = platform::dbsetorder(areas, tag_name);
+      const platform::Status ordered = platform::dbsetorder(areas, tag_name);
       if (!ordered) {
         areas.close(area);
-        return failed(name, ordered.message);
+        return failed(name, ordered.message());
       }
     }
     // The first record in the tag's order is the first read of its nodes: a damaged tag,

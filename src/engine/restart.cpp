@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/base/text.h"
 #include "platform/screen/keys.h"
 #include "ui/screen_frame.h"
 
@@ -42,7 +43,7 @@ void unbind_restart(platform::Keyboard& keyboard) {
 }
 
 void fail(ReportContext& c, std::string_view name) {
-  const std::string shown(ui::alltrim(name));
+  const std::string shown(platform::trim(name));
   ui::clear_gets(c.runtime);
   c.runtime.areas().close_all();
   c.console().setcolor(ui::plain_color);

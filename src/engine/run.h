@@ -41,7 +41,7 @@ void prnt_rpt(ReportContext& context, const std::function<void()>& writedef = {}
 // state.malt say which destination that is): accumulators at 0, page 1, the pitch codes
 // for the printer, the progress screen (printer), the records, totals and end line, the
 // form feed at the end (printer). Soft seek is off. Does not restore the outputs (the
-// caller does, restore_output in relations.h). Faults of the output or of a table file
+// caller does, restore_output in destination.h). Faults of the output or of a table file
 // propagate (OutputError, FileError).
 void run_report(platform::Runtime& runtime, ui::Toolkit& toolkit, RunState& state);
 

@@ -2,12 +2,14 @@
 #include <stdexcept>
 
 #include "engine/columns.h"
+#include "engine/destination.h"
 #include "engine/printer_models.h"
 #include "engine/record_loop.h"
 #include "engine/relations.h"
 #include "engine/run.h"
 #include "engine/run_screens.h"
 #include "engine/totals.h"
+#include "platform/base/text.h"
 #include "platform/screen/keys.h"
 #include "ui/fileread.h"
 #include "ui/screen_frame.h"
@@ -28,7 +30,7 @@ void fill_field_tables(platform::Runtime& runtime, int area, const ColumnTable& 
   std::size_t n = 0;
   for (const platform::FieldInfo& f : runtime.areas().current().afields()) {
     const bool used = std::any_of(names.begin(), names.end(), [&](const auto& entry) {
-      return entry && ui::alltrim(*entry) == f.name;
+      return entry && platform::trim(*entry) == f.name;
     });
     if (!used || n == field_slots) continue;
     name[n] = f.name;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/relations.h"
 #include "engine/report_context.h"
+#include "engine/tag_choice.h"
 #include "platform/index/area_index.h"
 #include "platform/screen/keys.h"
 #include "ui/screen_frame.h"

@@ -1,10 +1,10 @@
 #include "engine/totals.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "engine/field_cells.h"
-#include "engine/number_cell.h"
+#include "platform/base/number_text.h"
+#include "platform/base/text.h"
 #include "platform/expr/value_text.h"
 #include "platform/index/area_index.h"
 
@@ -89,12 +89,7 @@ std::string first_key_part(std::string_view key) {
     } else if (c == ')') {
       if (depth > 0) --depth;
     } else if (c == '+' && depth == 0) {
-      std::string part(key.substr(0, i));
-      const auto first = part.find_first_not_of(' ');
-      if (first == std::string::npos) return {};
-      part = part.substr(first, part.find_last_not_of(' ') - first + 1);
-      for (char& ch : part) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-      return part;
+      return platform::upper(platform::trim(key.substr(0, i)));
     }
   }
   return {};
@@ -110,17 +105,15 @@ std::string totals_text(double sum, int decimals, int width) {
   double rounded = platform::round_half_away(sum, std::clamp(decimals, 0, 15));
   if (rounded == 0) rounded = 0;  // no "-0.00"
   std::string cell(static_cast<std::size_t>(std::max(width, 0)), ' ');
-  // A sum with two places or fewer is the text STR gives it with two, without the blanks.
-  char buffer[32];
-  char* const end = buffer + sizeof buffer;
-  if (const char* begin = exact_number_text(rounded, 2, end)) {
-    place_right(cell.data(), cell.size(), {begin, static_cast<std::size_t>(end - begin)});
+  // The text STR(sum, 40, 2) gives, without its blanks, right-aligned in the cell: when
+  // it fits the cell with its two places, written there directly.
+  constexpr std::size_t str_width = 40;
+  const std::size_t room = std::min(cell.size(), str_width);
+  if (platform::fixed_number_text(rounded, static_cast<int>(room), 2,
+                                  cell.data() + (cell.size() - room)))
     return cell;
-  }
-  const std::string text = platform::str_text(rounded, 40, 2);
-  std::string_view shown = text;
-  shown.remove_prefix(std::min(shown.find_first_not_of(' '), shown.size()));
-  place_right(cell.data(), cell.size(), shown);
+  place_right(cell.data(), cell.size(),
+              platform::trim_left(platform::str_text(rounded, str_width, 2)));
   return cell;
 }
 

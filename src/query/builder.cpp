@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/base/text.h"
 #include "platform/expr/expression.h"
 #include "platform/screen/achoice.h"
 #include "platform/screen/forms.h"
@@ -341,7 +342,7 @@ void Builder::edit() {
   c.setcursor(false);
   area();
   if (toolkit.messyn("Save ?")) {
-    const std::string edited(ui::alltrim(text));
+    const std::string edited(platform::trim(text));
     if (fits_table(edited, true)) query_ = edited;
   }
   toolkit.unbox(box);

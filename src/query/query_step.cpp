@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/tables/files.h"
+#include "platform/files/files.h"
 #include "query/query_builder.h"
 #include "ui/screen_frame.h"
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/text.h"
 #include "ui/screen_frame.h"
 
 namespace kaveld::query {
@@ -40,7 +41,7 @@ std::string character_test(const Condition& c) {
     if (c.op == "QL") return "QLIKE(" + f + "," + c.alt_field + ")";
     return f + c.op + c.alt_field;
   }
-  const bool empty = ui::alltrim(c.value).empty();
+  const bool empty = platform::trim(c.value).empty();
   if (empty && c.op == "=") return "EMPTY(" + f + ")";
   if (empty && c.op == "#") return "!EMPTY(" + f + ")";
   if (c.op == "$") return query::quoted(c.value) + "$" + f;
@@ -64,7 +65,7 @@ bool is_arithmetic(std::string_view code) {
 }
 
 std::string quoted(std::string_view value) {
-  const std::string_view v = ui::alltrim(value);
+  const std::string_view v = platform::trim(value);
   const bool dq = v.find('"') != std::string_view::npos;
   const bool sq = v.find('\'') != std::string_view::npos;
   if (!dq) return "\"" + std::string(v) + "\"";
@@ -96,7 +97,7 @@ std::string test_text(const Condition& c) {
              (c.alt_field.empty() ? "CTOD(" + query::quoted(c.value) + ")" : c.alt_field);
     case 'L':
       if (!c.alt_field.empty()) return f + "=" + c.alt_field;
-      return ui::alltrim(c.value) == "T" ? f : "!" + f;
+      return platform::trim(c.value) == "T" ? f : "!" + f;
     default:
       return f;
   }

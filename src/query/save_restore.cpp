@@ -1,4 +1,5 @@
 // Saving the query in hand to "QUERIES.DBF" and restoring one saved for the queried table.
+#include "platform/base/text.h"
 #include "query/builder.h"
 #include "query/saved_queries.h"
 #include "ui/one_read.h"
@@ -45,7 +46,7 @@ void Builder::restore() {
     area();
     if (chosen > 0) {
       const std::string text(
-          ui::alltrim(saved.queries[static_cast<std::size_t>(chosen - 1)].fquery));
+          platform::trim(saved.queries[static_cast<std::size_t>(chosen - 1)].fquery));
       if (fits_table(text, false)) query_ = text;
     }
   }

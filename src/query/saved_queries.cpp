@@ -4,8 +4,9 @@
 #include <optional>
 
 #include "platform/base/file_error.h"
+#include "platform/base/text.h"
+#include "platform/files/files.h"
 #include "platform/tables/create_table.h"
-#include "platform/tables/files.h"
 #include "ui/screen_frame.h"
 
 namespace kaveld::query {
@@ -19,13 +20,6 @@ struct Expected {
   int width;
 };
 constexpr Expected expected_fields[] = {{"DBF", 12}, {"DES", 30}, {"FQUERY", 220}};
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
 
 std::string file_name() {
   return platform::resolve_name(queries_file).filename().string();
@@ -73,7 +67,7 @@ SavedOutcome refused(std::string message) {
 }  // namespace
 
 std::string alias_key(std::string_view alias) {
-  return upper(ui::alltrim(alias).substr(0, alias_width));
+  return platform::upper(platform::trim(alias).substr(0, alias_width));
 }
 
 std::string queries_table_problem(const platform::Table& table) {
@@ -99,7 +93,7 @@ std::vector<SavedQuery> queries_for(platform::Table& table, std::string_view ali
   for (std::uint32_t recno = 1; recno <= table.record_count(); ++recno) {
     if (!table.read(recno)) break;
     if (table.deleted()) continue;
-    if (upper(ui::alltrim(table.raw(dbf))) != key) continue;
+    if (platform::upper(platform::trim(table.raw(dbf))) != key) continue;
     out.push_back({std::string(table.raw(des)), std::string(table.raw(fquery))});
   }
   return out;

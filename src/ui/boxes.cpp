@@ -1,8 +1,8 @@
 // Windows: opening them over a saved region (MAKEBOX), closing them (UNBOX) and the
 // separate box shadow (BOXSHADOW).
 #include <algorithm>
-#include <cctype>
 
+#include "platform/base/text.h"
 #include "ui/animation.h"
 #include "ui/color_attr.h"
 #include "ui/text_fit.h"
@@ -61,7 +61,7 @@ int two_digits(std::string_view handle, std::size_t at) {
       negative = started = true;
       continue;
     }
-    if (!std::isdigit(static_cast<unsigned char>(c))) break;
+    if (!platform::is_digit(c)) break;
     started = true;
     n = n * 10 + (c - '0');
   }

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/text.h"
+#include "platform/files/files.h"
 #include "platform/screen/keys.h"
-#include "platform/tables/files.h"
 #include "ui/color_attr.h"
 #include "ui/direct_video.h"
 #include "ui/line_file.h"
@@ -31,13 +32,6 @@ constexpr std::string_view right_junction = "\xB4";
 constexpr std::string_view name_prompt =
     "File to list (ENTER or *Wildcards for picklist - ESC to exit)";
 constexpr std::size_t name_length = 12;
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
 
 // One call's viewer state: the lines on screen with the file positions they begin at, the
 // file position the reading routines stand on, the horizontal offset and the end flag.
@@ -245,7 +239,7 @@ void draw_window(platform::Console& console, int top, int left, int bottom, int 
                  std::string_view filename) {
   const auto room = static_cast<std::size_t>(std::max(right - left - 2, 0));
   std::string title = "[";
-  title += upper(filename);
+  title += platform::upper(filename);
   title += ']';
   console.dispbox(bottom - 2, left, bottom - 2, right, platform::frame_single);
   console.devpos(bottom - 2, left);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/text.h"
 #include "platform/screen/keys.h"
 #include "ui/system_services.h"
 
@@ -31,12 +32,6 @@ class DialogueScope {
   int remembered_;
 };
 
-std::string trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 }  // namespace
 
 bool fulldir(platform::Runtime& runtime, Toolkit& toolkit) {
@@ -56,7 +51,7 @@ bool fulldir(platform::Runtime& runtime, Toolkit& toolkit) {
   platform::readmodal(console, runtime.settings(), runtime.read_state(), gets, "FULLDIR");
   toolkit.unbox(box);
 
-  const std::string directory = trimmed(answer);
+  const std::string directory(platform::trim(answer));
   if (console.keyboard().lastkey() == platform::keys::escape || directory.empty()) return false;
   if (!toolkit.messyn("Change directory to: " + directory, 11, 24)) return false;
   if (cdir(directory)) return true;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/text.h"
 #include "platform/output/port_status.h"
 #include "platform/screen/achoice.h"
 
@@ -16,13 +17,6 @@ constexpr int title_col = 34;
 constexpr int reason_row = 14;  // below the box's shadow
 constexpr std::size_t reason_width = 78;
 constexpr int abort_choice = 2;
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
 
 // The port number ISPRN takes for the name, -1 for a name that is none.
 int parallel_port(std::string_view name) {
@@ -75,7 +69,7 @@ bool retry_chosen(Toolkit& toolkit, std::string_view device, std::string_view re
 bool p_ready(Toolkit& toolkit, std::string_view port) {
   toolkit.initsup();
   const std::string_view device = port.substr(0, port.find_last_not_of(' ') + 1);
-  const std::string name = upper(device);
+  const std::string name = platform::upper(device);
   if (name.find("COM") != std::string::npos) return true;
   const int n = parallel_port(name);
   if (n < 0) return false;

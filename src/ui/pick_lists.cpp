@@ -4,10 +4,11 @@
 #include <cmath>
 #include <string>
 
+#include "platform/base/text.h"
+#include "platform/files/files.h"
 #include "platform/screen/achoice.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/menu.h"
-#include "platform/tables/files.h"
 #include "ui/arrays.h"
 #include "ui/hidden_cursor.h"
 #include "ui/list_wrap.h"
@@ -25,10 +26,6 @@ constexpr std::size_t popex_title_length = 16;
 constexpr int list_left = 30;
 constexpr int list_right = 50;
 
-char upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // The list window's rows for n entries centred on row 12: h = n / 2 rounded.
 std::pair<int, int> centred_rows(int n) {
   const int h = static_cast<int>(std::round(n / 2.0));
@@ -41,7 +38,7 @@ int choose(Toolkit& toolkit, const std::vector<std::string>& items, int top, int
   platform::Keyboard& keyboard = console.keyboard();
   std::string letters;
   for (const std::string& item : items)
-    if (!item.empty()) letters += upper(item[0]);
+    if (!item.empty()) letters += platform::upper(item[0]);
 
   // Wraps at both ends; a key typed as one of the letters goes to the next element with
   // it. Without alph_ret the queued Right (code 4) is a key the handler passes over, so

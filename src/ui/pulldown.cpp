@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/base/text.h"
 #include "platform/screen/achoice.h"
 #include "platform/screen/keys.h"
 #include "ui/color_attr.h"
@@ -25,10 +26,6 @@ constexpr int last_drop_down_column = 78;
 // The highlight of the current title when the bar and the drop-downs share a colour.
 constexpr int same_color_highlight = 15;
 
-char upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 struct Menu {
   std::string title;
   int column = 0;
@@ -45,10 +42,10 @@ std::vector<Menu> read_menus(std::span<const std::string> strings, std::span<con
     for (int part = 2; part <= max_items + 1; ++part) {
       std::string item = takeout(text, ":", part);
       if (item.empty()) break;
-      menu.letters += upper(item[0]);
+      menu.letters += platform::upper(item[0]);
       menu.items.push_back(std::move(item));
     }
-    if (menu.items.empty() && !menu.title.empty()) menu.letters = upper(menu.title[0]);
+    if (menu.items.empty() && !menu.title.empty()) menu.letters = platform::upper(menu.title[0]);
     total += static_cast<int>(menu.title.size());
     menus.push_back(std::move(menu));
   }
@@ -85,7 +82,7 @@ class DropDowns {
             int title_row)
       : console_(console), box_(box), menus_(std::move(menus)), title_row_(title_row) {
     for (const Menu& menu : menus_)
-      title_letters_ += menu.title.empty() ? '\0' : upper(menu.title[0]);
+      title_letters_ += menu.title.empty() ? '\0' : platform::upper(menu.title[0]);
   }
 
   double run(int menu, int item, int highlight_attr, std::string_view frame);
@@ -116,7 +113,7 @@ AchoiceAnswer DropDowns::handle(AchoiceMode mode) {
   if (key == keys::enter) return AchoiceAnswer::select;
   if (key == keys::escape) return AchoiceAnswer::abort;
   if (key >= 2 && key <= 127) {
-    const char letter = upper(static_cast<char>(key));
+    const char letter = platform::upper(static_cast<char>(key));
     if (current().letters.find(letter) != std::string::npos) {
       // The list moves to the item and the queued Enter chooses it.
       keyboard.stuff("\r");

@@ -2,19 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/base/text.h"
 #include "platform/screen/forms.h"
 #include "platform/screen/keys.h"
 
 namespace kaveld::ui {
 
-std::string_view alltrim(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 std::string center(std::string_view text, int width) {
-  text = alltrim(text);
+  text = platform::trim(text);
   if (text.size() > 75) text = text.substr(0, 70);
   const int lead = std::max((width - static_cast<int>(text.size())) / 2, 0);
   return std::string(static_cast<std::size_t>(lead), ' ') + std::string(text);

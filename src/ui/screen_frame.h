@@ -35,9 +35,6 @@ struct FrameStyle {
   std::string c_blink;  // the printer error notice
 };
 
-// ALLTRIM(text): without its leading and trailing blanks.
-std::string_view alltrim(std::string_view text);
-
 // CENTER(text, width): the text, trimmed at both ends (and cut to its first 70 characters
 // when it is longer than 75), after max((width - length) / 2, 0) blanks; nothing is
 // added on the right.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/base/text.h"
 #include "platform/expr/error_handler.h"
 #include "platform/expr/value_text.h"
 #include "platform/index/area_index.h"
@@ -30,12 +31,6 @@ constexpr int page = 10;
 constexpr int max_width = 74;
 // The bar's attribute when the enhanced one is out of range.
 constexpr int fallback_bar_attr = 112;
-
-std::string trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
 
 // Texts compared as keys are: byte by byte, the shorter one padded with blanks.
 int compare_text(std::string_view a, std::string_view b) {
@@ -98,7 +93,7 @@ bool SourceArea::select(const SmallsSource& source, std::string& problem) {
   }
   if (const std::string* text = std::get_if<std::string>(&source); text && !text->empty()) {
     if ((*text)[0] == '%') return open(std::string_view(*text).substr(1), problem);
-    const int found = areas.find_alias(trimmed(*text));
+    const int found = areas.find_alias(std::string(platform::trim(*text)));
     return found > 0 && areas.select(found);
   }
   return areas.current().used();
@@ -106,18 +101,18 @@ bool SourceArea::select(const SmallsSource& source, std::string& problem) {
 
 bool SourceArea::open(std::string_view source, std::string& problem) {
   const std::size_t split = source.find('%');
-  const std::string table = trimmed(source.substr(0, split));
+  const std::string table = std::string(platform::trim(source.substr(0, split)));
   const std::string index =
-      split == std::string_view::npos ? "" : trimmed(source.substr(split + 1));
+      split == std::string_view::npos ? "" : std::string(platform::trim(source.substr(split + 1)));
   platform::WorkAreas& areas = runtime_.areas();
   if (!areas.use(table, true, "", 1, true, &problem)) return false;
   opened_ = areas.selected();
   if (index.empty()) return true;
   if (platform::dbsetorder(areas, index)) return true;
-  platform::IndexResult result = platform::dbsetindex(runtime_.expr(), index);
+  platform::Status result = platform::dbsetindex(runtime_.expr(), index);
   if (result) result = platform::dbsetorder(areas, 1);
-  problem = result.message;
-  return result.ok;
+  problem = result.message();
+  return result.ok();
 }
 
 class Picker {
@@ -372,7 +367,7 @@ void Picker::run() {
         break;
       default: {
         const bool alnum =
-            (key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z');
+            key >= 0 && key < 128 && platform::is_letter_or_digit(static_cast<char>(key));
         if (!searchable_ || !alnum) {
           search_.clear();
           continue;

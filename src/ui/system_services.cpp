@@ -1,8 +1,8 @@
 #include "ui/system_services.h"
 
+#include "platform/files/files.h"
 #include "platform/output/port_status.h"
 #include "platform/screen/keys.h"
-#include "platform/tables/files.h"
 
 namespace kaveld::ui {
 

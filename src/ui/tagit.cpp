@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/runtime/dbedit.h"
+#include "platform/screen/dbedit.h"
 #include "platform/screen/keys.h"
 #include "ui/hidden_cursor.h"
 

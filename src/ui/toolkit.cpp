@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/base/file_error.h"
-#include "platform/tables/files.h"
+#include "platform/files/files.h"
 #include "platform/tables/mem_file.h"
 
 namespace kaveld::ui {

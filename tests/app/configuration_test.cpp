@@ -58,10 +58,10 @@ void make_table(const ScratchDir& dir, const std::vector<FieldDesc>& fields,
                 const std::vector<std::vector<Value>>& records,
                 const std::string& name = "KAVELD.DBF") {
   const std::string path = (dir / name).string();
-  platform::CreateResult made = platform::create_table(path, fields);
-  ASSERT_TRUE(made.ok) << made.message;
+  platform::Status made = platform::create_table(path, fields);
+  ASSERT_TRUE(made.ok()) << made.message();
   platform::OpenResult opened = platform::Table::open(path, false, false);
-  ASSERT_TRUE(opened.table) << opened.message;
+  ASSERT_TRUE(opened.table) << opened.message();
   for (const auto& r : records) opened.table->append(r);
 }
 

@@ -18,7 +18,7 @@ class CountAndDumpFor : public ::testing::Test {
  protected:
   void SetUp() override {
     path = (dir / "T.DBF").string();
-    ASSERT_TRUE(platform::create_table(path, {{"NAME", 'C', 6, 0}, {"AMT", 'N', 5, 1}}).ok);
+    ASSERT_TRUE(platform::create_table(path, {{"NAME", 'C', 6, 0}, {"AMT", 'N', 5, 1}}).ok());
     auto opened = platform::Table::open(path, false, false);
     ASSERT_TRUE(opened.table);
     for (auto [name, amt] : {std::pair{"ANN", 10.5}, {"BOB", 600.0}, {"CY", 501.0}, {"DEE", 2.0}})

@@ -140,7 +140,7 @@ TEST_F(DesignLimits, FieldsPastTheHundredthAreOfferedAndPrinted) {
       fields.push_back({name, 'C', 4});
       record.push_back(platform::Value::of_text("V" + std::to_string(k)));
     }
-    ASSERT_TRUE(platform::create_table("WIDE.DBF", fields).ok);
+    ASSERT_TRUE(platform::create_table("WIDE.DBF", fields).ok());
     ASSERT_TRUE(runtime.areas().use("WIDE.DBF", false, "", 0, false));
     runtime.areas().current().table->append(record);
     ASSERT_TRUE(platform::dbcreatein(runtime.expr(), 1, "F001", "F001").ok());

@@ -13,7 +13,7 @@
 #include "app/report_writer_run.h"
 #include "app/restart.h"
 #include "app/startup.h"
-#include "platform/runtime/dbedit.h"
+#include "platform/screen/dbedit.h"
 #include "platform/screen/forms.h"
 #include "platform/screen/keys.h"
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/app_context.h"
+#include "platform/files/files.h"
 #include "platform/screen/keys.h"
-#include "platform/tables/files.h"
 #include "ui/dialogue_runtime.h"
 #include "ui/dialogue_tables.h"
 

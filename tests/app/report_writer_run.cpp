@@ -52,11 +52,11 @@ void write_configuration(const std::optional<ConfigurationRecord>& record) {
       field("COL_TITLE", 'C', 20), field("COL_LASER", 'C', 20), field("COL_ERROR", 'C', 20),
       field("LOG_TEST", 'L', 1),   field("LOG_BLDNDX", 'L', 1), field("LOG_SAVQRY", 'L', 1),
   };
-  const platform::CreateResult made = platform::create_table("KAVELD.DBF", fields);
-  if (!made.ok) throw std::runtime_error(made.message);
+  const platform::Status made = platform::create_table("KAVELD.DBF", fields);
+  if (!made.ok()) throw std::runtime_error(made.message());
   if (!record) return;
   platform::OpenResult opened = platform::Table::open("KAVELD.DBF", false, false);
-  if (!opened.table) throw std::runtime_error(opened.message);
+  if (!opened.table) throw std::runtime_error(opened.message());
   using platform::Value;
   const ConfigurationRecord& r = *record;
   opened.table->append({Value::of_text(r.title), Value::of_text(r.base), Value::of_text(r.back),

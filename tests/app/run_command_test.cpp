@@ -75,7 +75,7 @@ class RunCommand : public ::testing::Test {
              const std::vector<FieldDesc>& fields, const std::vector<std::vector<Value>>& records,
              const std::vector<std::pair<std::string, std::string>>& tags) {
     const std::string path = (dir / name).string();
-    ASSERT_TRUE(platform::create_table(path, fields).ok);
+    ASSERT_TRUE(platform::create_table(path, fields).ok());
     std::string message;
     runtime.areas().select(1);
     ASSERT_TRUE(runtime.areas().use(path, false, "", 0, false, &message)) << message;
@@ -86,9 +86,8 @@ class RunCommand : public ::testing::Test {
   }
 
   void save(const std::string& name, const engine::ReportDefinition& state) {
-    const definitions::DefinitionResult saved =
-        definitions::write_definition((dir / name).string(), state);
-    ASSERT_TRUE(saved.ok()) << saved.message;
+    const platform::Status saved = definitions::write_definition((dir / name).string(), state);
+    ASSERT_TRUE(saved.ok()) << saved.message();
   }
 
   static engine::ReportDefinition customers() {

@@ -50,9 +50,9 @@ TEST(DefinitionFile, LoadsTheHandMadeFilesAndSavesThemAgainUnchanged) {
   for (const SavedReport& r : saved_reports) {
     SCOPED_TRACE(r.file);
     ReportDefinition loaded;
-    const DefinitionResult read = read_definition(
+    const platform::Status read = read_definition(
         kaveld::testing::fixture("definitions/" + std::string(r.file)).string(), loaded);
-    ASSERT_TRUE(read.ok()) << read.message;
+    ASSERT_TRUE(read.ok()) << read.message();
     EXPECT_EQ(saved_members(loaded), saved_members(r.state()));
     EXPECT_EQ(definition_content(loaded) + '\x1A', fixture_bytes(r.file));
   }
@@ -265,8 +265,8 @@ TEST(DefinitionFile, RefusedSaveLeavesTheOldFile) {
   kaveld::testing::write_file(path, "old");
   ReportDefinition s = testing::one_table();
   s.fldesc_01[0] = "A,B";
-  const DefinitionResult r = write_definition(path, s);
-  EXPECT_EQ(r.message,
+  const platform::Status r = write_definition(path, s);
+  EXPECT_EQ(r.message(),
             path + ": cannot be saved: the primary headings: entry 1, \"A,B\", holds a \",\"");
   EXPECT_EQ(kaveld::testing::read_file(path), "old");
 }
@@ -375,20 +375,20 @@ TEST(DefinitionFile, ReadMessagesNameTheFile) {
   const std::string bad = (dir / "BAD.RPC").string();
   kaveld::testing::write_file(bad, replaced(one_table_text(), "~PAG56", ""));
   ReportDefinition s;
-  EXPECT_EQ(read_definition(bad, s).message,
+  EXPECT_EQ(read_definition(bad, s).message(),
             bad + ": not a report definition: the tag ~PAG is missing");
 
   const std::string huge = (dir / "HUGE.RPC").string();
   kaveld::testing::write_file(huge, one_table_text() + std::string(100000, 'N'));
-  EXPECT_EQ(read_definition(huge, s).message,
+  EXPECT_EQ(read_definition(huge, s).message(),
             huge +
                 ": not a report definition: it is 100183 bytes long, more than a "
                 "definition can be (65536)");
 
   const std::string missing = (dir / "NONE.RPC").string();
-  const DefinitionResult r = read_definition(missing, s);
+  const platform::Status r = read_definition(missing, s);
   EXPECT_FALSE(r.ok());
-  EXPECT_EQ(r.message.rfind(missing, 0), 0u) << r.message;
+  EXPECT_EQ(r.message().rfind(missing, 0), 0u) << r.message();
 }
 
 }  // namespace

@@ -181,8 +181,8 @@ TEST_F(SaveDialogue, MalformedFileIsShownAndLoadsNothing) {
   write_file(d.dir() / "BAD.RPC", bad);
   const engine::ReportDefinition before = testing::relational_two();
   def = before;
-  const DefinitionResult r = readdef(context, "BAD.RPC");
-  EXPECT_EQ(r.message,
+  const platform::Status r = readdef(context, "BAD.RPC");
+  EXPECT_EQ(r.message(),
             "BAD.RPC: not a report definition: its first character, \"7\", is not \"1\", \"2\" or "
             "\"3\"");
   EXPECT_EQ(testing::saved_members(def), testing::saved_members(before));

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/relations.h"
+#include "engine/destination.h"
 #include "engine/run_state.h"
 #include "platform/screen/keys.h"
 #include "support/test_support.h"

@@ -5,16 +5,17 @@
 #include <random>
 #include <string>
 
-#include "engine/number_cell.h"
+#include "platform/base/number_text.h"
 #include "platform/tables/dbf_number.h"
 
 namespace kaveld::engine {
 namespace {
 
-// The digits of a number field written straight back must be number_cell's text of the
-// field's value, without its leading blanks; returns whether they were (false when the
-// quick way declined and number_cell is left to do it).
-bool quick_text_matches(const std::string& field, int decimals) {
+// The text a number field's digits are written back as (without blanks), or "" when the
+// quick way declines and the cell is made from the value. Whatever it writes must be the
+// number's own text of the field's value, and bytes that show as stored that text with
+// its blanks.
+std::string quick_text(const std::string& field, int decimals) {
   SCOPED_TRACE("\"" + field + "\" with " + std::to_string(decimals) + " decimals");
   const int width = static_cast<int>(field.size());
   // The reader may look a few bytes past the field, as in a record.
@@ -22,56 +23,52 @@ bool quick_text_matches(const std::string& field, int decimals) {
   const platform::FieldNumberReader reader(field.size(), static_cast<std::size_t>(decimals));
   std::uint64_t mantissa = 0;
   bool negative = false;
-  if (!reader.digits(record.data(), mantissa, negative)) return false;
+  if (!reader.digits(record.data(), mantissa, negative)) return "";
   char buffer[32];
   char* const end = buffer + sizeof buffer;
-  const char* begin = field_number_text(mantissa, negative, decimals, width, end);
-  if (!begin) return false;
-  std::string expected;
-  number_cell(platform::Value::of_number(reader.read(record.data()), width, decimals),
-              platform::Settings{}, expected);
-  const std::string blanks(expected.find_first_not_of(' '), ' ');
-  expected.erase(0, blanks.size());
+  const char* begin = platform::field_number_text(mantissa, negative, decimals, width, end);
+  if (!begin) return "";
   const std::string text(begin, static_cast<std::size_t>(end - begin));
-  EXPECT_EQ(text, expected);
-  EXPECT_EQ(field_number_length(mantissa, negative, decimals), text.size());
-  // Bytes that show as stored are the text with the blanks number_cell puts before it.
+  EXPECT_EQ(platform::field_number_length(mantissa, negative, decimals), text.size());
+  std::string expected;
+  EXPECT_TRUE(platform::fixed_number_text(reader.read(record.data()), width, decimals, expected));
+  EXPECT_EQ(expected, std::string(expected.size() - text.size(), ' ') + text);
   if (shows_as_stored(field, text.size())) {
-    EXPECT_EQ(field, blanks + expected);
+    EXPECT_EQ(field, expected);
   }
-  return true;
+  return text;
 }
 
-TEST(FieldNumberText, WhatNumberCellWritesForTheStoredShapes) {
+TEST(FieldNumberText, TheStoredShapes) {
   struct Case {
     std::string field;
     int decimals;
-    bool quick;  // written from the digits, not left to number_cell
+    std::string text;  // "": made from the value instead
   };
   const Case cases[] = {
-      {"    12.50", 2, true},
-      {"   -12.50", 2, true},
-      {" 1234567.89", 2, true},
-      {"      7", 0, true},
-      {"     -1", 0, true},
-      {"12345678", 0, true},
-      {"    .50", 2, true},      // "0.50" fits the seven positions
-      {"-.5", 1, false},         // "-0.5" does not fit three
-      {"   0.00", 2, false},     // a zero: number_cell's own way
-      {"  -0.00", 2, false},     // the same for a negative zero
-      {"  +3.25", 2, true},      // a plus sign reads as no sign
-      {" 1.2345678", 7, false},  // more decimals than written straight
-      {"  ******", 0, false},    // the overflow fill is no number
-      {"  1.5 ", 2, false},      // not the shape a writer stores
+      {"    12.50", 2, "12.50"},
+      {"   -12.50", 2, "-12.50"},
+      {" 1234567.89", 2, "1234567.89"},
+      {"      7", 0, "7"},
+      {"     -1", 0, "-1"},
+      {"12345678", 0, "12345678"},
+      {"    .50", 2, "0.50"},  // "0.50" fits the seven positions
+      {"-.5", 1, ""},          // "-0.5" does not fit three
+      {"   0.00", 2, ""},      // a zero
+      {"  -0.00", 2, ""},      // a negative zero
+      {"  +3.25", 2, "3.25"},  // a plus sign reads as no sign
+      {" 1.2345678", 7, ""},   // more decimals than written straight
+      {"  ******", 0, ""},     // the overflow fill is no number
+      {"  1.5 ", 2, ""},       // not the shape a writer stores
       // Shapes a writer may store that are not the text shown.
-      {"  0012", 0, true},
-      {"  -012", 0, true},
-      {"00.50", 2, true},
-      {"  -.50", 2, true},
-      {" +.5", 1, true},
-      {"+12", 0, true},
+      {"  0012", 0, "12"},
+      {"  -012", 0, "-12"},
+      {"00.50", 2, "0.50"},
+      {"  -.50", 2, "-0.50"},
+      {" +.5", 1, "0.5"},
+      {"+12", 0, "12"},
   };
-  for (const Case& c : cases) EXPECT_EQ(quick_text_matches(c.field, c.decimals), c.quick);
+  for (const Case& c : cases) EXPECT_EQ(quick_text(c.field, c.decimals), c.text) << c.field;
 }
 
 TEST(FieldNumberText, StoredBytesShownAsTheyAre) {
@@ -86,7 +83,7 @@ TEST(FieldNumberText, StoredBytesShownAsTheyAre) {
   EXPECT_FALSE(shows_as_stored("  +3.25", 4));
 }
 
-TEST(FieldNumberText, WhatNumberCellWritesForManyValues) {
+TEST(FieldNumberText, ManyValuesWrittenAsTheirText) {
   std::mt19937_64 random(20261220);
   int quick = 0;
   for (int decimals = 0; decimals <= 6; ++decimals) {
@@ -103,7 +100,7 @@ TEST(FieldNumberText, WhatNumberCellWritesForManyValues) {
       }
       if (random() % 3 == 0) text.insert(0, "-");
       const std::string field = std::string(random() % 3, ' ') + text;
-      if (quick_text_matches(field, decimals)) ++quick;
+      if (!quick_text(field, decimals).empty()) ++quick;
     }
   }
   // Most of them: the short fields the reader reads as digits.

@@ -11,7 +11,6 @@
 
 #include "engine/columns.h"
 #include "engine/memo_column.h"
-#include "engine/number_cell.h"
 #include "engine/page_layout.h"
 #include "engine/printer_models.h"
 #include "engine/record_loop.h"
@@ -130,26 +129,6 @@ TEST(TotalsText, TheTextStrGivesTheRoundedSum) {
     std::string text = platform::str_text(rounded, 40, 2);
     text.erase(0, text.find_first_not_of(' '));
     EXPECT_EQ(totals_text(sum, decimals, width), ui::rjust(ui::addspace(text, width)));
-  }
-}
-
-TEST(NumberCell, TheDefaultTextOfEveryNumber) {
-  // The quick path must give number_text's text exactly, and leave the rest to it.
-  const platform::Settings settings;
-  const std::tuple<double, int, int> cases[] = {
-      {100, 5, 0},           {1.5, 7, 2},   {12.25, 7, 2},  {-12.25, 7, 2},     {0.75, 7, 2},
-      {-0.75, 7, 2},         {0, 7, 2},     {-0.0, 7, 2},   {99999, 5, 0},      {100000, 5, 0},
-      {-9999, 5, 0},         {1.005, 7, 2}, {2.675, 7, 2},  {1.004999, 8, 2},   {0.125, 6, 2},
-      {123456789.12, 12, 2}, {1e15, 20, 2}, {1e300, 20, 2}, {0.1, 10, 1},       {3.14159, 10, 6},
-      {2.5, 3, 0},           {-2.5, 3, 0},  {7, 0, 0},      {1234.5678, 12, 4},
-  };
-  for (const auto& [n, width, decimals] : cases) {
-    SCOPED_TRACE(::testing::PrintToString(n) + " " + std::to_string(width) + "," +
-                 std::to_string(decimals));
-    const platform::Value v = platform::Value::of_number(n, width, decimals);
-    std::string out = "left over";
-    number_cell(v, settings, out);
-    EXPECT_EQ(out, platform::number_text(v, settings));
   }
 }
 

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine/columns.h"
+#include "engine/destination.h"
 #include "engine/relations.h"
+#include "engine/report_tables.h"
 #include "engine/run.h"
 #include "engine/run_state.h"
 #include "engine/totals.h"
@@ -71,7 +73,7 @@ class Relations : public ::testing::Test {
   }
   void open() {
     const TableOpen opened = open_report_tables(d.runtime(), s.def);
-    ASSERT_TRUE(opened) << opened.message;
+    ASSERT_TRUE(opened) << opened.problem();
     get_finfo(d.runtime(), s.def);
   }
   // The report run to "REPORT.TXT"; its bytes.

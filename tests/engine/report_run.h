@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/relations.h"
+#include "engine/destination.h"
 #include "engine/run.h"
 #include "engine/run_state.h"
 #include "platform/base/date.h"
@@ -80,17 +80,17 @@ class ReportRun {
              const std::vector<std::vector<platform::Value>>& records,
              const std::vector<std::pair<std::string, std::string>>& tags = {},
              const std::string& order = "") {
-    ASSERT_TRUE(platform::create_table(name, fields).ok);
+    ASSERT_TRUE(platform::create_table(name, fields).ok());
     runtime_.areas().select(area);
     std::string message;
     ASSERT_TRUE(runtime_.areas().use(name, false, "", 0, false, &message)) << message;
     for (const auto& record : records) runtime_.areas().current().table->append(record);
     for (const auto& [tag, key] : tags) {
       const platform::TagResult made = platform::dbcreatein(runtime_.expr(), area, tag, key);
-      ASSERT_TRUE(made.ok()) << made.message;
+      ASSERT_TRUE(made.ok()) << made.message();
     }
     if (!order.empty()) {
-      ASSERT_TRUE(platform::dbsetorder(runtime_.areas(), order).ok);
+      ASSERT_TRUE(platform::dbsetorder(runtime_.areas(), order).ok());
     }
     runtime_.areas().current().go_top();
     runtime_.areas().select(1);

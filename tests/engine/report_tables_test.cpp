@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/relations.h"
+#include "engine/report_tables.h"
 #include "engine/run_state.h"
 #include "platform/index/area_index.h"
 #include "ui/dialogue_runtime.h"
@@ -44,7 +44,7 @@ class ReportTables : public ::testing::Test {
 
 TEST_F(ReportTables, BothTablesOpenSharedReadOnlyOnTheirTags) {
   const TableOpen opened = open_report_tables(d.runtime(), state.def);
-  ASSERT_TRUE(opened) << opened.message;
+  ASSERT_TRUE(opened) << opened.problem();
   EXPECT_EQ(d.runtime().areas().selected(), 1);
   EXPECT_FALSE(state.def.no_ndx1);
   EXPECT_FALSE(state.def.no_ndx2);
@@ -89,8 +89,8 @@ TEST_F(ReportTables, FailuresNameTheTableAndCloseEverything) {
     state.def.ndx_02 = c.ndx_02;
     const TableOpen opened = open_report_tables(d.runtime(), state.def);
     EXPECT_FALSE(opened);
-    EXPECT_EQ(opened.file, c.file);
-    EXPECT_NE(opened.message.find(c.problem), std::string::npos) << opened.message;
+    EXPECT_EQ(opened.file(), c.file);
+    EXPECT_NE(opened.problem().find(c.problem), std::string::npos) << opened.problem();
     EXPECT_FALSE(area(1).used());
     EXPECT_FALSE(area(2).used());
   }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/relations.h"
 #include "engine/report_context.h"
+#include "engine/tag_choice.h"
 #include "platform/screen/keys.h"
 #include "ui/dialogue_runtime.h"
 #include "ui/dialogue_tables.h"

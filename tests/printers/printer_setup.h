@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/relations.h"
+#include "engine/destination.h"
 #include "engine/report_run.h"
 #include "platform/screen/backend.h"
 #include "printers/printer_context.h"

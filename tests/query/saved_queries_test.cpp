@@ -10,9 +10,9 @@
 #include <deque>
 #include <set>
 
+#include "platform/files/files.h"
 #include "platform/screen/keys.h"
 #include "platform/tables/create_table.h"
-#include "platform/tables/files.h"
 #include "query/query_builder.h"
 #include "query_fixture.h"
 #include "support/test_support.h"
@@ -52,7 +52,7 @@ class SavedQueries : public ::testing::Test {
   }
   std::vector<std::vector<std::string>> records(const std::string& file = "queries.dbf") {
     platform::OpenResult opened = platform::Table::open(file, true, true);
-    EXPECT_TRUE(opened.table) << opened.message;
+    EXPECT_TRUE(opened.table) << opened.message();
     std::vector<std::vector<std::string>> out;
     if (!opened.table) return out;
     EXPECT_TRUE(opened.table->warnings().empty());
@@ -91,7 +91,7 @@ TEST_F(SavedQueries, SaveCreatesTheTableAndRestoreBringsTheQueryBack) {
 TEST_F(SavedQueries, AreaTenInUseIsLeftAlone) {
   // A table open in work area 10: the saved-queries table opens in a free area instead.
   platform::WorkAreas& areas = d.runtime().areas();
-  ASSERT_TRUE(platform::create_table("OTHER.DBF", {{"X", 'C', 1, 0}}).ok);
+  ASSERT_TRUE(platform::create_table("OTHER.DBF", {{"X", 'C', 1, 0}}).ok());
   areas.select(queries_area);
   ASSERT_TRUE(areas.use("OTHER.DBF", false, "", 1, true));
   areas.select(1);

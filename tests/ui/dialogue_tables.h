@@ -21,7 +21,7 @@ inline void make_table(platform::Runtime& runtime, const std::string& name,
                        const std::vector<platform::FieldDesc>& fields,
                        const std::vector<std::vector<platform::Value>>& records,
                        const std::vector<std::pair<std::string, std::string>>& tags = {}) {
-  ASSERT_TRUE(platform::create_table(name, fields).ok);
+  ASSERT_TRUE(platform::create_table(name, fields).ok());
   std::string message;
   ASSERT_TRUE(runtime.areas().use(name, false, "", 0, false, &message)) << message;
   for (const std::vector<platform::Value>& record : records)
@@ -29,7 +29,7 @@ inline void make_table(platform::Runtime& runtime, const std::string& name,
   for (const auto& [tag, key] : tags) {
     const platform::TagResult made =
         platform::dbcreatein(runtime.expr(), runtime.areas().selected(), tag, key);
-    ASSERT_TRUE(made.ok()) << made.message;
+    ASSERT_TRUE(made.ok()) << made.message();
   }
   runtime.areas().current().go_top();
 }

@@ -4,27 +4,13 @@
 
 namespace kaveld::platform {
 
-namespace {
-bool leap(int y) {
-  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-}  // namespace
-
 bool valid_date(int year, int month, int day) {
-  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
-  int limit = days[month - 1] + (month == 2 && leap(year) ? 1 : 0);
-  return day <= limit;
+  return day <= month_length(month, is_leap_year(year));
 }
 
 std::int32_t julian_day(int year, int month, int day) {
-  if (!valid_date(year, month, day)) return 0;
-  // Fliegel and Van Flandern's integer form for the Gregorian calendar.
-  long a = (14 - month) / 12;
-  long y = year + 4800 - a;
-  long m = month + 12 * a - 3;
-  return static_cast<std::int32_t>(day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 -
-                                   32045);
+  return valid_date(year, month, day) ? day_number(year, month, day) : 0;
 }
 
 CivilDate civil_date(std::int32_t jdn) {

@@ -1,7 +1,8 @@
 // The one exception family for faults found in files: a truncated record, a memo block
-// past the end of its file, an index node outside its file, a header that lies.
-// Normal outcomes (a table that cannot be opened, a missing tag) are return values,
-// never these. Each carries the file's name and what is wrong with it, for the operator.
+// past the end of its file, an index node outside its file, a header that lies, output
+// that cannot reach its target (OutputError, output_error.h). Normal outcomes (a table
+// that cannot be opened, a missing tag) are return values (status.h), never these. Each
+// carries the file's name and what is wrong with it, for the operator.
 #pragma once
 
 #include <stdexcept>

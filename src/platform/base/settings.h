@@ -11,13 +11,13 @@
 namespace kaveld::platform {
 
 struct Settings {
-  bool exact = true;          // 1: text = compares exactly (apart from trailing blanks)
-  bool fixed = true;          // 2: numbers show exactly `decimals` places
-  int decimals = 2;           // 3
-  bool exclusive = false;     // 8: tables open exclusively when the caller does not say
-  bool softseek = false;      // 9: a failed seek stops at the next larger key
-  bool century = false;       // dates show four-digit years
-  int epoch = 1900;           // two-digit years read into epoch .. epoch+99
+  bool exact = true;       // 1: text = compares exactly (apart from trailing blanks)
+  bool fixed = true;       // 2: numbers show exactly `decimals` places
+  int decimals = 2;        // 3
+  bool exclusive = false;  // 8: tables open exclusively when the caller does not say
+  bool softseek = false;   // 9: a failed seek stops at the next larger key
+  bool century = false;    // dates show four-digit years
+  int epoch = 1900;        // two-digit years read into epoch .. epoch+99
   std::string date_format = "MM/DD/YY";
 };
 

@@ -16,6 +16,9 @@ enum class ValueType : std::uint8_t { nil, character, number, date, datetime, lo
 
 // The letter TYPE() answers for a value of the type ("U" for nil).
 char type_letter(ValueType type);
+// The type as messages name it: "character", "number", "date", "date-time", "logical",
+// "memo", "nil".
+const char* type_name(ValueType type);
 
 struct Value {
   ValueType type = ValueType::nil;

@@ -19,26 +19,6 @@ void fail(const Frame& frame, std::string reason) {
   throw EvalError(frame.text, std::move(reason));
 }
 
-const char* type_name(ValueType type) {
-  switch (type) {
-    case ValueType::character:
-      return "character";
-    case ValueType::number:
-      return "number";
-    case ValueType::date:
-      return "date";
-    case ValueType::datetime:
-      return "date-time";
-    case ValueType::logical:
-      return "logical";
-    case ValueType::memo:
-      return "memo";
-    case ValueType::nil:
-      break;
-  }
-  return "nil";
-}
-
 namespace {
 
 void indent_line(std::string& out, int indent, std::string_view line, ValueType type) {

@@ -27,9 +27,6 @@ namespace kaveld::platform {
 
 [[noreturn]] void fail(const Frame& frame, std::string reason);
 
-// "character", "number", ... as messages name the types.
-const char* type_name(ValueType type);
-
 // A field as a field node holds it, for the nodes that read its bytes themselves: the
 // reference, its area (whose serial() says whether the reference still holds), how the
 // value lies in the record, and where the table keeps the address of its current record.

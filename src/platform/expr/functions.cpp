@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/base/text.h"
 #include "platform/expr/function_support.h"
 #include "platform/expr/value_text.h"
 
@@ -23,10 +24,6 @@ const std::vector<const FunctionInfo*>& all_functions() {
     return out;
   }();
   return all;
-}
-
-char upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 const char* argument_kind(ValueType type) {

@@ -36,26 +36,6 @@ void fn_empty(CallContext&, const Value* args, int, Value& out) {
   set_logical(out, empty);
 }
 
-const char* type_name(ValueType type) {
-  switch (type) {
-    case ValueType::character:
-      return "character";
-    case ValueType::number:
-      return "number";
-    case ValueType::date:
-      return "date";
-    case ValueType::datetime:
-      return "date-time";
-    case ValueType::logical:
-      return "logical";
-    case ValueType::memo:
-      return "memo";
-    case ValueType::nil:
-      break;
-  }
-  return "nil";
-}
-
 // IF is IIF under another name; both fail as the evaluator's own choice does.
 void choose(CallContext& call, const Value* args, Value& out) {
   if (args[0].type != ValueType::logical)

@@ -5,29 +5,13 @@
 // (code page letters) are neither letters nor changed by UPPER and LOWER.
 #include <algorithm>
 
+#include "platform/base/text.h"
 #include "platform/expr/function_support.h"
 #include "platform/expr/value_text.h"
 
 namespace kaveld::platform {
 
 namespace {
-
-char upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-char lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string_view trim_right(std::string_view s) {
-  std::size_t end = s.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view() : s.substr(0, end + 1);
-}
-
-std::string_view trim_left(std::string_view s) {
-  std::size_t start = s.find_first_not_of(' ');
-  return start == std::string_view::npos ? std::string_view() : s.substr(start);
-}
 
 void fn_rtrim(CallContext& call, const Value* args, int, Value& out) {
   set_text(out, trim_right(text_arg(call, "RTRIM", args, 0)));
@@ -47,12 +31,12 @@ void fn_alltrim(CallContext& call, const Value* args, int, Value& out) {
 
 void fn_upper(CallContext& call, const Value* args, int, Value& out) {
   set_text(out, text_arg(call, "UPPER", args, 0));
-  std::transform(out.text.begin(), out.text.end(), out.text.begin(), upper);
+  upper_in_place(out.text);
 }
 
 void fn_lower(CallContext& call, const Value* args, int, Value& out) {
   set_text(out, text_arg(call, "LOWER", args, 0));
-  std::transform(out.text.begin(), out.text.end(), out.text.begin(), lower);
+  for (char& c : out.text) c = lower(c);
 }
 
 // SUBSTR(text, start[, count]): a start of 0 is 1; a negative start counts from the end
@@ -222,21 +206,8 @@ void first_is(CallContext& call, const char* name, const Value* args, Value& out
   set_logical(out, !s.empty() && test(s[0]));
 }
 
-bool is_upper(char c) {
-  return c >= 'A' && c <= 'Z';
-}
-bool is_lower(char c) {
-  return c >= 'a' && c <= 'z';
-}
-bool is_alpha(char c) {
-  return is_upper(c) || is_lower(c);
-}
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 void fn_isalpha(CallContext& call, const Value* args, int, Value& out) {
-  first_is<is_alpha>(call, "ISALPHA", args, out);
+  first_is<is_letter>(call, "ISALPHA", args, out);
 }
 void fn_isdigit(CallContext& call, const Value* args, int, Value& out) {
   first_is<is_digit>(call, "ISDIGIT", args, out);

@@ -1,32 +1,10 @@
 #include "platform/expr/lexer.h"
 
+#include "platform/base/text.h"
+
 namespace kaveld::platform {
 
 namespace {
-
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-// ASCII only, whatever the locale: names are ASCII in every file the system reads.
-bool is_letter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-char upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-bool is_name_start(char c) {
-  return is_letter(c) || c == '_';
-}
-bool is_name_char(char c) {
-  return is_name_start(c) || is_digit(c);
-}
-
-bool equal_nocase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (upper(a[i]) != b[i]) return false;
-  return true;
-}
 
 struct DottedWord {
   std::string_view spelling;  // upper case
@@ -109,7 +87,7 @@ class Lexer {
 
   bool scan_dotted(Token& token, std::string& error) {
     for (const auto& word : dotted_words) {
-      if (equal_nocase(text_.substr(pos_, word.spelling.size()), word.spelling)) {
+      if (same_letters(text_.substr(pos_, word.spelling.size()), word.spelling)) {
         take(token, word.kind, word.spelling.size());
         return true;
       }

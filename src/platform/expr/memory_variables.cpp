@@ -3,22 +3,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/base/text.h"
+
 namespace kaveld::platform {
 
 namespace {
 
 constexpr std::size_t significant = 10;
-
-// ASCII only, whatever the locale.
-bool is_letter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-bool is_name_start(char c) {
-  return is_letter(c) || c == '_';
-}
-bool is_name_char(char c) {
-  return is_name_start(c) || (c >= '0' && c <= '9');
-}
 
 }  // namespace
 
@@ -26,8 +17,7 @@ MemoryVariables::MemoryVariables() : levels_(1) {}
 
 std::string MemoryVariables::normal_name(std::string_view name) {
   std::string normal(name.substr(0, significant));
-  for (char& c : normal)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  upper_in_place(normal);
   return normal;
 }
 

@@ -2,16 +2,13 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/expr/number_digits.h"
+#include "platform/base/number_digits.h"
+#include "platform/base/text.h"
 #include "platform/expr/value_text.h"
 
 namespace kaveld::platform {
 
 namespace {
-
-char upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 struct Picture {
   std::string functions;  // the letters after "@", upper case
@@ -56,7 +53,7 @@ std::string text_through(std::string_view text, const Picture& picture) {
       }
     }
   }
-  if (picture.has('!')) std::transform(out.begin(), out.end(), out.begin(), upper);
+  if (picture.has('!')) upper_in_place(out);
   return out;
 }
 

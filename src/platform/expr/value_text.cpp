@@ -6,7 +6,9 @@
 #include <limits>
 
 #include "platform/base/date.h"
-#include "platform/expr/number_digits.h"
+#include "platform/base/number_digits.h"
+#include "platform/base/number_text.h"
+#include "platform/base/text.h"
 
 namespace kaveld::platform {
 
@@ -21,20 +23,6 @@ int clamp_decimals(int decimals) {
   return std::clamp(decimals, 0, max_decimals);
 }
 
-// The text of n with exactly `decimals` places, sign included; false when n is not finite.
-bool fixed_text(double n, int decimals, std::string& out) {
-  NumberDigits digits;
-  if (!round_digits(n, decimals, digits)) return false;
-  out.clear();
-  if (digits.negative) out += '-';
-  out += digits.whole;
-  if (decimals > 0) {
-    out += '.';
-    out += digits.fraction;
-  }
-  return true;
-}
-
 // The length of the sign and whole digits of n rounded to `decimals` places.
 int whole_length(double n, int decimals) {
   NumberDigits digits;
@@ -44,13 +32,6 @@ int whole_length(double n, int decimals) {
 
 int shown_width(int whole_positions, int decimals) {
   return whole_positions + (decimals > 0 ? decimals + 1 : 0);
-}
-
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-char upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 void append_number(std::string& out, int value, int digits, bool blank) {
@@ -92,7 +73,7 @@ Value computed_number(double n, int decimals) {
   return Value::of_number(n, shown_width(whole, d), d);
 }
 
-std::string number_text(const Value& number, const Settings& settings, bool* fitted) {
+bool assign_number_text(std::string& out, const Value& number, const Settings& settings) {
   int width = number.width;
   int decimals = clamp_decimals(number.decimals);
   if (width <= 0) {
@@ -100,11 +81,15 @@ std::string number_text(const Value& number, const Settings& settings, bool* fit
     width = computed.width;
     decimals = computed.decimals;
   }
+  if (fixed_number_text(number.number, width, decimals, out)) return true;
+  out.assign(static_cast<std::size_t>(width), '*');
+  return false;
+}
+
+std::string number_text(const Value& number, const Settings& settings, bool* fitted) {
   std::string text;
-  bool fits = fixed_text(number.number, decimals, text) && static_cast<int>(text.size()) <= width;
+  const bool fits = assign_number_text(text, number, settings);
   if (fitted) *fitted = fits;
-  if (!fits) return std::string(width, '*');
-  text.insert(0, width - text.size(), ' ');
   return text;
 }
 
@@ -113,11 +98,10 @@ std::string str_text(double n, int width, int decimals, bool* fitted) {
   if (width <= 0) return {};
   std::string text;
   int wanted = std::max(decimals, 0);
+  if (!std::isfinite(n)) return std::string(width, '*');
   for (int d = std::min(wanted, width); d >= 0; --d) {
-    if (!fixed_text(n, d, text)) break;
-    if (static_cast<int>(text.size()) <= width) {
+    if (fixed_number_text(n, width, d, text)) {
       if (fitted) *fitted = d == wanted;
-      text.insert(0, width - text.size(), ' ');
       return text;
     }
   }
@@ -160,7 +144,9 @@ double round_half_away(double n, int decimals) {
     NumberDigits digits;
     split_shortest(std::fabs(n), digits.whole, digits.fraction);
     if (static_cast<int>(digits.fraction.size()) <= decimals) return n;
-    fixed_text(n, decimals, text);
+    // Room for the sign, a carry into a new digit and the point.
+    fixed_number_text(n, static_cast<int>(digits.whole.size()) + decimals + 3, decimals, text);
+    text.erase(0, text.find_first_not_of(' '));
   } else {
     NumberDigits digits;
     split_shortest(std::fabs(n), digits.whole, digits.fraction);

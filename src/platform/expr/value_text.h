@@ -34,6 +34,9 @@ Value computed_number(double n, int decimals);
 // number made without a width (width 0) is shown as a computed number. `fitted`, when
 // given, says whether the digits fitted (false: the asterisks).
 std::string number_text(const Value& number, const Settings& settings, bool* fitted = nullptr);
+// The same text into `out`, whose buffer a caller writing one cell a record reuses;
+// returns whether the digits fitted.
+bool assign_number_text(std::string& out, const Value& number, const Settings& settings);
 
 // STR(n, width[, decimals]): the decimals that fit (rounded), asterisks across the width
 // when not even the whole part fits. width >= 1. `fitted`, when given, says whether the

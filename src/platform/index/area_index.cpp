@@ -4,9 +4,10 @@
 #include <filesystem>
 #include <typeinfo>
 
+#include "platform/base/check.h"
 #include "platform/base/file_error.h"
+#include "platform/files/files.h"
 #include "platform/tables/companion_file.h"
-#include "platform/tables/files.h"
 
 namespace kaveld::platform {
 
@@ -18,26 +19,6 @@ struct AreaIndex::Compiled {
 };
 
 namespace {
-
-const char* type_name(ValueType t) {
-  switch (t) {
-    case ValueType::character:
-      return "character";
-    case ValueType::number:
-      return "numeric";
-    case ValueType::date:
-      return "date";
-    case ValueType::datetime:
-      return "date-time";
-    case ValueType::logical:
-      return "logical";
-    case ValueType::memo:
-      return "memo";
-    case ValueType::nil:
-      break;
-  }
-  return "undefined";
-}
 
 const char* key_type_name(KeyType t) {
   switch (t) {
@@ -53,7 +34,7 @@ const char* key_type_name(KeyType t) {
     case KeyType::datetime:
       return "date-time";
   }
-  return "character";
+  KAVELD_UNREACHABLE("every key type is named above");
 }
 
 // The type an expression yields: known from binding, or from a trial evaluation on the
@@ -88,13 +69,13 @@ const CdxTag* AreaIndex::controlling_tag() const {
   return order_ == 0 ? nullptr : &file_->tags()[static_cast<std::size_t>(order_ - 1)];
 }
 
-IndexResult AreaIndex::set_order(std::string_view name) {
+Status AreaIndex::set_order(std::string_view name) {
   int found = file_->find_tag(name);
-  if (found < 0) return {false, file_->path() + ": no tag named " + std::string(name)};
+  if (found < 0) return Status::failure(file_->path(), "no tag named " + std::string(name));
   return set_order(found + 1);
 }
 
-IndexResult AreaIndex::set_order(int n) {
+Status AreaIndex::set_order(int n) {
   if (n == 0) {
     cursor_.reset();
     compiled_.reset();
@@ -102,10 +83,10 @@ IndexResult AreaIndex::set_order(int n) {
     return {};
   }
   if (n < 0 || n > static_cast<int>(file_->tags().size()))
-    return {false, file_->path() + ": no tag number " + std::to_string(n)};
+    return Status::failure(file_->path(), "no tag number " + std::to_string(n));
   const CdxTag& tag = file_->tags()[static_cast<std::size_t>(n - 1)];
   auto refuse = [&](const std::string& why) {
-    return IndexResult{false, file_->path() + ": tag " + tag.name + " " + why};
+    return Status::failure(file_->path(), "tag " + tag.name + " " + why);
   };
   if (!tag.collation.empty())
     return refuse("orders its keys by the collation " + tag.collation +
@@ -252,15 +233,15 @@ std::string indexext() {
   return ".CDX";
 }
 
-IndexResult dbsetindex(ExprContext& context, const std::string& path) {
+Status dbsetindex(ExprContext& context, const std::string& path) {
   WorkArea& area = context.areas.current();
-  if (!area.used()) return {false, path + ": no table is open in the current work area"};
+  if (!area.used()) return Status::failure(path, "no table is open in the current work area");
   std::string found = resolve_name(path).string();
   std::unique_ptr<AreaIndex> index;
   try {
     index = std::make_unique<AreaIndex>(*area.table, context, found);
   } catch (const IndexError& e) {
-    return {false, e.what()};
+    return Status::failure(e.file(), e.problem());
   }
   area.index = std::move(index);
   area.order_changed();
@@ -290,26 +271,26 @@ std::string indexkey(WorkAreas& areas, int n) {
 namespace {
 
 template <typename Which>
-IndexResult set_order_of(WorkAreas& areas, const Which& which, bool natural) {
+Status set_order_of(WorkAreas& areas, const Which& which, bool natural) {
   WorkArea& area = areas.current();
   AreaIndex* index = index_of(area);
   if (!index) {
     if (natural) return {};
     std::string table = area.used() ? area.table->path() : std::string("work area");
-    return {false, table + ": no index is open"};
+    return Status::failure(table, "no index is open");
   }
-  IndexResult result = index->set_order(which);
+  Status result = index->set_order(which);
   area.order_changed();
   return result;
 }
 
 }  // namespace
 
-IndexResult dbsetorder(WorkAreas& areas, int n) {
+Status dbsetorder(WorkAreas& areas, int n) {
   return set_order_of(areas, n, n == 0);
 }
 
-IndexResult dbsetorder(WorkAreas& areas, std::string_view name) {
+Status dbsetorder(WorkAreas& areas, std::string_view name) {
   return set_order_of(areas, name, false);
 }
 

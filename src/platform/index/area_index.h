@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/status.h"
 #include "platform/expr/expression.h"
 #include "platform/index/cdx_file.h"
 #include "platform/index/tag_cursor.h"
@@ -26,14 +27,6 @@
 #include "platform/tables/work_areas.h"
 
 namespace kaveld::platform {
-
-// The outcome of a change of order or of index file: ok, or a message naming the file
-// and the problem.
-struct IndexResult {
-  bool ok = true;
-  std::string message;
-  explicit operator bool() const { return ok; }
-};
 
 class AreaIndex final : public AttachedIndex {
  public:
@@ -50,8 +43,8 @@ class AreaIndex final : public AttachedIndex {
 
   // Makes the n-th tag (0: none) or the named one the controlling order; on failure the
   // order in force stays.
-  IndexResult set_order(int n);
-  IndexResult set_order(std::string_view name);
+  Status set_order(int n);
+  Status set_order(std::string_view name);
 
   // The search key for `value` in the controlling tag: a prefix for text, the whole key
   // otherwise. `exact_possible` is false when no key can equal the value (a fraction
@@ -79,7 +72,7 @@ std::string indexext();
 
 // DBSETINDEX: opens the index file `path` (found in any letter case) for the current
 // area in place of the one it had, in natural order.
-IndexResult dbsetindex(ExprContext& context, const std::string& path);
+Status dbsetindex(ExprContext& context, const std::string& path);
 // DBCLEARIND: closes the current area's index; natural order.
 void dbclearind(WorkAreas& areas);
 // INDEXORD(): the controlling tag's number, 0 for natural order.
@@ -88,8 +81,8 @@ int indexord(WorkAreas& areas);
 std::string indexkey(WorkAreas& areas, int n);
 // DBSETORDER: 0 natural order, n the n-th tag in creation order, or a tag by name. The
 // area keeps its record.
-IndexResult dbsetorder(WorkAreas& areas, int n);
-IndexResult dbsetorder(WorkAreas& areas, std::string_view name);
+Status dbsetorder(WorkAreas& areas, int n);
+Status dbsetorder(WorkAreas& areas, std::string_view name);
 // IX_TAGCOUN(): the number of tags of the current area's index (0 without one).
 int ix_tagcoun(WorkAreas& areas);
 // IX_TAGINFO(): name, key text and FOR text of every tag, in creation order.

@@ -11,6 +11,7 @@
 
 #include "platform/base/bytes.h"
 #include "platform/base/file_error.h"
+#include "platform/base/text.h"
 #include "platform/index/cdx_format.h"
 
 namespace kaveld::platform {
@@ -34,11 +35,8 @@ std::string node_at(std::uint32_t offset) {
   return "node at offset " + std::to_string(offset);
 }
 
-std::string trim_right(std::string_view s) {
-  std::size_t n = s.size();
-  while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\0')) --n;
-  return std::string(s.substr(0, n));
-}
+// Tag names in the directory are filled out with blanks or NULs.
+constexpr std::string_view trailing_fill(" \0", 2);
 
 // The text at `p` up to its NUL, at most `limit` bytes.
 std::string pool_text(const unsigned char* p, std::size_t limit) {
@@ -211,7 +209,7 @@ void CdxFile::read_directory() {
         fail("tag directory: names out of order at " + node_at(offset));
       previous = key;
       previous_recno = n->recno(i);
-      entries.emplace_back(trim_right(key), n->recno(i));
+      entries.emplace_back(std::string(trim_right(key, trailing_fill)), n->recno(i));
     }
     offset = n->right;
   }
@@ -231,13 +229,9 @@ void CdxFile::read_directory() {
 }
 
 int CdxFile::find_tag(std::string_view name) const {
-  std::string wanted = trim_right(name);
-  for (auto& c : wanted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  for (std::size_t i = 0; i < tags_.size(); ++i) {
-    std::string have = tags_[i].name;
-    for (auto& c : have) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (have == wanted) return static_cast<int>(i);
-  }
+  const std::string_view wanted = trim_right(name, trailing_fill);
+  for (std::size_t i = 0; i < tags_.size(); ++i)
+    if (same_letters(tags_[i].name, wanted)) return static_cast<int>(i);
   return -1;
 }
 

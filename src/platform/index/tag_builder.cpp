@@ -3,12 +3,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/base/file_error.h"
+#include "platform/base/text.h"
 #include "platform/index/cdx_file.h"
 #include "platform/index/cdx_writer.h"
 #include "platform/index/key_encoding.h"
@@ -20,11 +20,11 @@ namespace {
 // A refusal found on the way; dbcreatein and ix_killtag turn it into their result.
 struct Refusal {
   TagStatus status;
-  std::string message;
+  Status why;
 };
 
-[[noreturn]] void refuse(TagStatus status, std::string message) {
-  throw Refusal{status, std::move(message)};
+[[noreturn]] void refuse(TagStatus status, std::string subject, std::string problem) {
+  throw Refusal{status, Status::failure(std::move(subject), std::move(problem))};
 }
 
 std::string in_quotes(std::string_view text) {
@@ -34,18 +34,6 @@ std::string in_quotes(std::string_view text) {
   out += text;
   out += '"';
   return out;
-}
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (auto& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
 }
 
 // Compiles against `area` (names resolve to its fields first), the selection restored.
@@ -79,18 +67,18 @@ KeyShape key_shape(WorkArea& area, CompiledExpr& key, std::string_view key_text)
     const Value& v = sample(area, key);
     shape.value_type = v.type;
     if (!key_type_of(v.type, shape.type))
-      refuse(TagStatus::bad_key,
-             what + ": a value of type " + type_letter(v.type) + " cannot be an index key");
+      refuse(TagStatus::bad_key, what,
+             std::string("a value of type ") + type_letter(v.type) + " cannot be an index key");
     int text_length = static_cast<int>(v.text.size());
     if (shape.type == KeyType::character && text_length == 0)
-      refuse(TagStatus::bad_key, what + ": the key is an empty text");
+      refuse(TagStatus::bad_key, what, "the key is an empty text");
     if (shape.type == KeyType::character && text_length > cdx::max_key_length)
-      refuse(TagStatus::bad_key, what + ": the key is " + std::to_string(text_length) +
-                                     " bytes long; an index key holds at most " +
-                                     std::to_string(cdx::max_key_length));
+      refuse(TagStatus::bad_key, what,
+             "the key is " + std::to_string(text_length) +
+                 " bytes long; an index key holds at most " + std::to_string(cdx::max_key_length));
     shape.length = key_length_of(shape.type, text_length);
   } catch (const EvalError& e) {
-    refuse(TagStatus::bad_key, what + ": " + e.reason());
+    refuse(TagStatus::bad_key, what, e.reason());
   }
   return shape;
 }
@@ -186,9 +174,10 @@ class StoredKeys : public KeySource {
   }
   // The old index stays as it is; the tag can be made again under its name.
   [[noreturn]] void stop(const std::string& fault) const {
-    refuse(TagStatus::failed, fault + "; tag " + tag_.name +
-                                  " cannot be copied whole, so the index is left as it was "
-                                  "(make the tag again under its name to replace it)");
+    refuse(TagStatus::failed, "",
+           fault + "; tag " + tag_.name +
+               " cannot be copied whole, so the index is left as it was "
+               "(make the tag again under its name to replace it)");
   }
 
   CdxFile& file_;
@@ -239,15 +228,15 @@ OldIndex read_old_index(ExprContext& context, int area_no, const std::filesystem
     std::string error;
     auto key = compile_in(context, area_no, tag.key_text, error);
     if (!key)
-      refuse(TagStatus::failed, path.string() + ": tag " + tag.name + " cannot be kept: its key " +
-                                    in_quotes(tag.key_text) + " does not compile here (" + error +
-                                    ")");
+      refuse(TagStatus::failed, path.string(),
+             "tag " + tag.name + " cannot be kept: its key " + in_quotes(tag.key_text) +
+                 " does not compile here (" + error + ")");
     KeyShape shape;
     try {
       shape = key_shape(area, *key, tag.key_text);
     } catch (const Refusal& r) {
-      refuse(TagStatus::failed,
-             path.string() + ": tag " + tag.name + " cannot be kept: " + r.message);
+      refuse(TagStatus::failed, path.string(),
+             "tag " + tag.name + " cannot be kept: " + r.why.message());
     }
     old.kept.push_back(KeptTag{&tag, CdxTag::pad_for(shape.type)});
   }
@@ -303,18 +292,17 @@ class PositionKeeper {
 WorkArea& exclusive_area(ExprContext& context, int area_no) {
   WorkArea& area = context.areas.area(area_no);
   if (!area.used())
-    refuse(TagStatus::no_table, "no table is open in work area " + std::to_string(area_no));
+    refuse(TagStatus::no_table, "", "no table is open in work area " + std::to_string(area_no));
   if (area.table->shared() || area.table->read_only())
-    refuse(TagStatus::not_exclusive,
-           area.table->path() +
-               ": the table must be open exclusively for reading and writing to change its index");
+    refuse(TagStatus::not_exclusive, area.table->path(),
+           "the table must be open exclusively for reading and writing to change its index");
   return area;
 }
 
 TagResult result_of(const Refusal& r) {
   TagResult result;
+  static_cast<Status&>(result) = r.why;
   result.status = r.status;
-  result.message = r.message;
   return result;
 }
 
@@ -324,8 +312,8 @@ std::filesystem::path index_path_for(const std::filesystem::path& table_path) {
   std::filesystem::path folder = table_path.parent_path();
   std::string base = table_path.stem().string();
   std::string ext = table_path.extension().string();
-  bool lower = !ext.empty() && std::none_of(ext.begin(), ext.end(),
-                                            [](unsigned char c) { return std::isupper(c); });
+  bool lower =
+      !ext.empty() && std::none_of(ext.begin(), ext.end(), [](char c) { return is_upper(c); });
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec)) {
     std::string name = entry.path().filename().string();
@@ -337,11 +325,11 @@ std::filesystem::path index_path_for(const std::filesystem::path& table_path) {
 }
 
 bool normal_tag_name(std::string_view name, std::string& out) {
-  name = trimmed(name);
+  name = trim(name, blank_or_tab);
   if (name.empty() || name.size() > static_cast<std::size_t>(cdx::max_tag_name)) return false;
-  if (!std::isalpha(static_cast<unsigned char>(name.front()))) return false;
+  if (!is_letter(name.front())) return false;
   for (char c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+    if (!is_name_char(c)) return false;
   out = upper(name);
   return true;
 }
@@ -353,29 +341,27 @@ TagResult dbcreatein(ExprContext& context, int area_no, std::string_view tag_nam
     Table& table = *area.table;
     std::string name;
     if (!normal_tag_name(tag_name, name))
-      refuse(TagStatus::bad_name, "tag name " + in_quotes(tag_name) +
-                                      ": a tag name has 1 to 10 letters, digits or _ and "
-                                      "starts with a letter");
-    key_text = trimmed(key_text);
-    std::string_view for_text = trimmed(options.for_text);
+      refuse(TagStatus::bad_name, "tag name " + in_quotes(tag_name),
+             "a tag name has 1 to 10 letters, digits or _ and starts with a letter");
+    key_text = trim(key_text, blank_or_tab);
+    std::string_view for_text = trim(options.for_text, blank_or_tab);
     if (key_text.size() + for_text.size() + 2 > cdx::pool_size)
-      refuse(for_text.empty() ? TagStatus::bad_key : TagStatus::bad_for,
+      refuse(for_text.empty() ? TagStatus::bad_key : TagStatus::bad_for, "",
              "index key and FOR condition together have " +
                  std::to_string(key_text.size() + for_text.size()) +
                  " characters; an index holds at most " + std::to_string(cdx::pool_size - 2));
 
     std::string error;
     auto key = compile_in(context, area_no, key_text, error);
-    if (!key) refuse(TagStatus::bad_key, "index key " + in_quotes(key_text) + ": " + error);
+    if (!key) refuse(TagStatus::bad_key, "index key " + in_quotes(key_text), error);
     std::unique_ptr<CompiledExpr> condition;
     if (!for_text.empty()) {
       condition = compile_in(context, area_no, for_text, error);
-      if (!condition)
-        refuse(TagStatus::bad_for, "FOR condition " + in_quotes(for_text) + ": " + error);
+      if (!condition) refuse(TagStatus::bad_for, "FOR condition " + in_quotes(for_text), error);
       ValueType t = condition->result_type();
       if (t != ValueType::nil && t != ValueType::logical)
-        refuse(TagStatus::bad_for, "FOR condition " + in_quotes(for_text) + ": gives " +
-                                       type_letter(t) + ", not a logical value");
+        refuse(TagStatus::bad_for, "FOR condition " + in_quotes(for_text),
+               std::string("gives ") + type_letter(t) + ", not a logical value");
     }
 
     PositionKeeper keep(area);
@@ -397,27 +383,26 @@ TagResult dbcreatein(ExprContext& context, int area_no, std::string_view tag_nam
           try {
             c = &condition->evaluate();
           } catch (const EvalError& e) {
-            refuse(TagStatus::bad_for, "FOR condition " + in_quotes(for_text) + ": record " +
-                                           std::to_string(r) + ": " + e.reason());
+            refuse(TagStatus::bad_for, "FOR condition " + in_quotes(for_text),
+                   "record " + std::to_string(r) + ": " + e.reason());
           }
           if (c->type != ValueType::logical)
-            refuse(TagStatus::bad_for, "FOR condition " + in_quotes(for_text) + ": record " +
-                                           std::to_string(r) + " gives " + type_letter(c->type) +
-                                           ", not a logical value");
+            refuse(TagStatus::bad_for, "FOR condition " + in_quotes(for_text),
+                   "record " + std::to_string(r) + " gives " + type_letter(c->type) +
+                       ", not a logical value");
           if (!c->logical) continue;
         }
         const Value* v = nullptr;
         try {
           v = &key->evaluate();
         } catch (const EvalError& e) {
-          refuse(TagStatus::bad_key, "index key " + in_quotes(key_text) + ": record " +
-                                         std::to_string(r) + ": " + e.reason());
+          refuse(TagStatus::bad_key, "index key " + in_quotes(key_text),
+                 "record " + std::to_string(r) + ": " + e.reason());
         }
         if (v->type != shape.value_type)
-          refuse(TagStatus::bad_key, "index key " + in_quotes(key_text) + ": record " +
-                                         std::to_string(r) + " gives a value of type " +
-                                         type_letter(v->type) + ", the first record one of type " +
-                                         type_letter(shape.value_type));
+          refuse(TagStatus::bad_key, "index key " + in_quotes(key_text),
+                 "record " + std::to_string(r) + " gives a value of type " + type_letter(v->type) +
+                     ", the first record one of type " + type_letter(shape.value_type));
         encode_key(*v, shape.type, shape.length, encoded);
         sorter.add(encoded, r);
       }
@@ -442,7 +427,7 @@ TagResult dbcreatein(ExprContext& context, int area_no, std::string_view tag_nam
   } catch (const Refusal& r) {
     return result_of(r);
   } catch (const FileError& e) {
-    return result_of(Refusal{TagStatus::failed, e.what()});
+    return result_of(Refusal{TagStatus::failed, Status::failure(e.file(), e.problem())});
   }
 }
 
@@ -455,18 +440,19 @@ TagResult ix_killtag(ExprContext& context, int area_no, std::string_view tag_nam
     const std::filesystem::path path = index_path_for(table.path());
     std::error_code ec;
     if (!normal_tag_name(tag_name, name) || !std::filesystem::exists(path, ec))
-      refuse(TagStatus::no_such_tag, path.string() + ": no tag " + in_quotes(trimmed(tag_name)));
+      refuse(TagStatus::no_such_tag, path.string(),
+             "no tag " + in_quotes(trim(tag_name, blank_or_tab)));
     PositionKeeper keep(area);
     OldIndex old = read_old_index(context, area_no, path, name);
     if (old.kept.size() == old.file->tags().size())
-      refuse(TagStatus::no_such_tag, path.string() + ": no tag " + in_quotes(name));
+      refuse(TagStatus::no_such_tag, path.string(), "no tag " + in_quotes(name));
     if (old.kept.empty()) {
       // No tag left: no index. The flag goes first, so a crash between the two steps
       // leaves an index the table does not demand rather than a demand with no index.
       old.file.reset();
       if (table.structural_index_flag()) table.set_structural_index_flag(false);
       if (::unlink(path.c_str()) != 0)
-        refuse(TagStatus::failed, path.string() + ": cannot delete the index file");
+        refuse(TagStatus::failed, path.string(), "cannot delete the index file");
     } else {
       write_index(path, old, std::string(), nullptr, table.record_count(), fault_hook);
       old.file.reset();
@@ -479,7 +465,7 @@ TagResult ix_killtag(ExprContext& context, int area_no, std::string_view tag_nam
   } catch (const Refusal& r) {
     return result_of(r);
   } catch (const FileError& e) {
-    return result_of(Refusal{TagStatus::failed, e.what()});
+    return result_of(Refusal{TagStatus::failed, Status::failure(e.file(), e.problem())});
   }
 }
 

@@ -29,6 +29,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/status.h"
 #include "platform/expr/expression.h"
 #include "platform/index/key_sorter.h"
 #include "platform/index/replacement_file.h"
@@ -46,13 +47,13 @@ enum class TagStatus {
   failed,         // a file could not be read or written (message names it)
 };
 
-struct TagResult {
+// Ok with what was made, or a failure whose file is the index file, the table, or the
+// text at fault ("index key \"NAME+\"", "FOR condition ...") and its problem.
+struct TagResult : Status {
   TagStatus status = TagStatus::ok;
-  std::string message;  // names the file or the text and the problem, when not ok
   std::string index_path;
   std::string tag_name;    // upper case
   std::uint64_t keys = 0;  // keys in the new tag
-  bool ok() const { return status == TagStatus::ok; }
 };
 
 // The creation options of the next tag (what IX_SETOPTI sets): a tag in the table's own

@@ -3,6 +3,7 @@
 #include <exception>
 #include <optional>
 
+#include "platform/base/text.h"
 #include "platform/output/console_output.h"
 #include "platform/output/default_extension.h"
 #include "platform/output/output_error.h"
@@ -36,12 +37,6 @@ class Faults {
   std::optional<OutputError> first_;
   std::string more_;
 };
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/base/text.h"
 #include "platform/output/print_queue.h"
 
 namespace kaveld::platform {
@@ -20,18 +21,9 @@ constexpr std::array<std::string_view, 4> port_names = {"LPT1", "LPT2", "LPT3", 
 // A ports file is a handful of lines; anything this large is not one.
 constexpr std::size_t settings_limit = 64 * 1024;
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-    s.remove_suffix(1);
-  return s;
-}
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
+// Blanks and tabs around a setting, and the CR of a line written on DOS.
+std::string_view setting_text(std::string_view s) {
+  return trim_right(trim_left(s, blank_or_tab), " \t\r");
 }
 
 const char* kind_name(TargetKind kind) {
@@ -114,7 +106,7 @@ std::string PortTarget::describe() const {
 }
 
 std::string canonical_port(std::string_view name) {
-  const std::string u = upper(trim(name));
+  const std::string u = upper(setting_text(name));
   if (u == "PRN") return "LPT1";
   for (std::string_view p : port_names)
     if (u == p) return u;
@@ -133,7 +125,7 @@ std::filesystem::path ports_settings_path() {
 PortTarget parse_target(std::string_view text, std::string origin) {
   PortTarget t;
   t.origin = std::move(origin);
-  text = trim(text);
+  text = setting_text(text);
   auto fail = [&](const std::string& what) {
     t.kind = TargetKind::none;
     t.value.clear();
@@ -146,8 +138,8 @@ PortTarget parse_target(std::string_view text, std::string origin) {
     return fail("\"" + std::string(text) +
                 "\" is not a target (use file:PATH, device:PATH, command:TEXT, cups:QUEUE or "
                 "none)");
-  const std::string kind = upper(trim(text.substr(0, colon)));
-  const std::string_view value = trim(text.substr(colon + 1));
+  const std::string kind = upper(setting_text(text.substr(0, colon)));
+  const std::string_view value = setting_text(text.substr(colon + 1));
   if (kind == "FILE") {
     t.kind = TargetKind::file;
   } else if (kind == "DEVICE") {
@@ -157,7 +149,7 @@ PortTarget parse_target(std::string_view text, std::string origin) {
   } else if (kind == "CUPS") {
     t.kind = TargetKind::queue;
   } else {
-    return fail("unknown target kind \"" + std::string(trim(text.substr(0, colon))) +
+    return fail("unknown target kind \"" + std::string(setting_text(text.substr(0, colon))) +
                 "\" (use file:, device:, command:, cups: or none)");
   }
   if (value.empty()) return fail(std::string("nothing after \"") + kind_name(t.kind) + ":\"");
@@ -187,7 +179,7 @@ PortTarget port_from_settings(std::string_view text, std::string_view file_name,
   int line_no = 0;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
-    std::string_view line = trim(text.substr(0, end));
+    std::string_view line = setting_text(text.substr(0, end));
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
     ++line_no;
     if (line.empty() || line.front() == '#' || !first_problem.empty()) continue;
@@ -197,7 +189,7 @@ PortTarget port_from_settings(std::string_view text, std::string_view file_name,
       first_problem = where + ": expected PORT = TARGET, for example \"LPT1 = file:LPT1.PRN\"";
       continue;
     }
-    const std::string_view name = trim(line.substr(0, eq));
+    const std::string_view name = setting_text(line.substr(0, eq));
     const std::string canon = canonical_port(name);
     if (canon.empty()) {
       first_problem = where + ": \"" + std::string(name) +
@@ -233,7 +225,7 @@ PortTarget resolve_port(std::string_view port) {
   const std::string canon = canonical_port(port);
   if (canon.empty()) {
     PortTarget t;
-    t.port = std::string(trim(port));
+    t.port = std::string(setting_text(port));
     t.problem = "\"" + t.port + "\" is not a printer port (LPT1, LPT2, LPT3, COM1 or PRN)";
     return t;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/text.h"
 #include "platform/screen/get_picture.h"
 #include "platform/screen/keys.h"
 
@@ -74,10 +75,11 @@ class PickList {
 
 int PickList::next_starting_with(int key) const {
   if (key < keys::space || key > 255) return -1;
-  const char wanted = upper_ascii(static_cast<char>(key));
+  const char wanted = platform::upper(static_cast<char>(key));
   for (int k = 1; k <= count_; ++k) {
     const int i = (current_ + k) % count_;
-    if (can_select(i) && upper_ascii(items_[static_cast<std::size_t>(i)][0]) == wanted) return i;
+    if (can_select(i) && platform::upper(items_[static_cast<std::size_t>(i)][0]) == wanted)
+      return i;
   }
   return -1;
 }

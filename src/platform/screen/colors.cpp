@@ -1,7 +1,8 @@
 #include "platform/screen/colors.h"
 
-#include <cctype>
 #include <vector>
+
+#include "platform/base/text.h"
 
 namespace kaveld::platform {
 
@@ -25,7 +26,7 @@ struct Side {
 Side parse_side(std::string_view text) {
   Side side;
   for (char raw : text) {
-    switch (std::toupper(static_cast<unsigned char>(raw))) {
+    switch (upper(raw)) {
       case 'B':
         side.colour |= 1;
         break;
@@ -60,17 +61,11 @@ Side parse_side(std::string_view text) {
   return side;
 }
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
-
 std::vector<std::string_view> split_pairs(std::string_view text) {
   std::vector<std::string_view> pairs;
   for (;;) {
     const auto comma = text.find(',');
-    pairs.push_back(trim(text.substr(0, comma)));
+    pairs.push_back(trim(text.substr(0, comma), white_space));
     if (comma == std::string_view::npos) return pairs;
     text.remove_prefix(comma + 1);
   }
@@ -104,7 +99,7 @@ std::string setting_text(const std::array<std::uint8_t, 5>& attrs) {
 // default, as SET COLOR TO with nothing after it does.
 std::array<std::uint8_t, 5> parse_setting(std::string_view text,
                                           const std::array<std::uint8_t, 5>& current) {
-  if (trim(text).empty()) return default_attrs;
+  if (trim(text, white_space).empty()) return default_attrs;
   std::array<std::uint8_t, 5> attrs = current;
   const auto pairs = split_pairs(text);
   for (std::size_t i = 0; i < attrs.size() && i < pairs.size(); ++i)
@@ -126,7 +121,7 @@ std::string ColorSetting::set(std::string_view text) {
 // "+" and "*" belong to the foreground wherever they are written. A missing side is
 // black ("W/" is W/N, "/B" is N/B, "W" is W/N).
 std::uint8_t ColorSetting::parse_pair(std::string_view pair, std::uint8_t fallback) {
-  pair = trim(pair);
+  pair = trim(pair, white_space);
   if (pair.empty()) return fallback;
   const auto slash = pair.find('/');
   Side fore = parse_side(pair.substr(0, slash));

@@ -2,47 +2,14 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 
 #include "platform/base/date.h"
+#include "platform/base/number_digits.h"
+#include "platform/base/text.h"
 
 namespace kaveld::platform {
 
 namespace {
-
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-// The magnitude of n with `decimals` places, rounded half away from zero on the shortest
-// decimal text that reads back as n (so 1.005 gives 1.01, as numbers print elsewhere).
-// False for a number without digits (infinite, not a number).
-bool fixed_digits(double n, int decimals, std::string& whole, std::string& fraction) {
-  if (!std::isfinite(n)) return false;
-  char text[400];
-  auto done = std::to_chars(text, text + sizeof text, std::fabs(n), std::chars_format::fixed);
-  if (done.ec != std::errc()) return false;
-  std::string_view all(text, static_cast<std::size_t>(done.ptr - text));
-  std::size_t point = all.find('.');
-  whole.assign(all.substr(0, point));
-  fraction.assign(point == std::string_view::npos ? std::string_view() : all.substr(point + 1));
-  bool up = static_cast<int>(fraction.size()) > decimals &&
-            fraction[static_cast<std::size_t>(decimals)] >= '5';
-  fraction.resize(static_cast<std::size_t>(decimals), '0');
-  if (up) {
-    std::string digits = whole + fraction;
-    int i = static_cast<int>(digits.size()) - 1;
-    for (; i >= 0 && digits[static_cast<std::size_t>(i)] == '9'; --i)
-      digits[static_cast<std::size_t>(i)] = '0';
-    if (i < 0)
-      digits.insert(digits.begin(), '1');
-    else
-      ++digits[static_cast<std::size_t>(i)];
-    whole = digits.substr(0, digits.size() - fraction.size());
-    fraction = digits.substr(digits.size() - fraction.size());
-  }
-  return true;
-}
 
 // The default template of a number: its width with its decimals after a point.
 std::string number_mask(const Value& value) {
@@ -94,13 +61,13 @@ void GetBuffer::load(const Value& value) {
     case FieldKind::date: {
       const std::string& format = settings_.date_format;
       for (std::size_t i = 0; i < format.size();) {
-        const char kind = upper_ascii(format[i]);
+        const char kind = platform::upper(format[i]);
         if (kind != 'M' && kind != 'D' && kind != 'Y') {
           mask_ += format[i++];
           continue;
         }
         std::size_t j = i;
-        while (j < format.size() && upper_ascii(format[j]) == kind) ++j;
+        while (j < format.size() && platform::upper(format[j]) == kind) ++j;
         const int length = kind == 'Y' && (settings_.century || j - i >= 4) ? 4 : 2;
         date_groups_.push_back({kind, static_cast<int>(mask_.size()), length});
         mask_.append(static_cast<std::size_t>(length), '9');
@@ -109,7 +76,7 @@ void GetBuffer::load(const Value& value) {
       break;
     }
     case FieldKind::logical:
-      mask_ = !picture_.mask.empty() && upper_ascii(picture_.mask[0]) == 'Y' ? "Y" : "L";
+      mask_ = !picture_.mask.empty() && platform::upper(picture_.mask[0]) == 'Y' ? "Y" : "L";
       break;
   }
 
@@ -128,7 +95,7 @@ void GetBuffer::load(const Value& value) {
           ++from;
           if (!input) continue;
           const bool up = picture_.upper || mask_[i] == '!';
-          buffer_[i] = up ? upper_ascii(c) : c;
+          buffer_[i] = up ? platform::upper(c) : c;
         }
       }
       break;
@@ -159,10 +126,12 @@ void GetBuffer::format_number(double n) {
   int decimals = 0;
   for (int p : inputs_) ++(static_cast<std::size_t>(p) < whole_end ? whole_positions : decimals);
 
-  std::string whole, fraction;
-  bool fits = fixed_digits(n, decimals, whole, fraction);
+  NumberDigits digits;
+  bool fits = round_digits(n, decimals, digits);
+  std::string& whole = digits.whole;
+  const std::string& fraction = digits.fraction;
   if (whole == "0" && whole_positions == 0) whole.clear();
-  const bool negative = n < 0 && (whole + fraction).find_first_not_of('0') != std::string::npos;
+  const bool negative = digits.negative;
   if (static_cast<int>(whole.size()) + (negative ? 1 : 0) > whole_positions) fits = false;
   if (!fits) {
     for (int p : inputs_) buffer_[static_cast<std::size_t>(p)] = '*';

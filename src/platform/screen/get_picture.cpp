@@ -1,22 +1,8 @@
 #include "platform/screen/get_picture.h"
 
+#include "platform/base/text.h"
+
 namespace kaveld::platform {
-
-namespace {
-
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-bool is_letter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-}  // namespace
-
-char upper_ascii(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 GetPicture GetPicture::parse(std::string_view picture) {
   GetPicture out;
@@ -29,7 +15,7 @@ GetPicture GetPicture::parse(std::string_view picture) {
       picture.substr(1, blank == std::string_view::npos ? std::string_view::npos : blank - 1);
   if (blank != std::string_view::npos) out.mask.assign(picture.substr(blank + 1));
   for (std::size_t i = 0; i < functions.size(); ++i) {
-    switch (upper_ascii(functions[i])) {
+    switch (platform::upper(functions[i])) {
       case '!':
         out.upper = true;
         break;
@@ -66,7 +52,7 @@ bool editable_position(char mask, FieldKind kind) {
     case FieldKind::text:
       break;
   }
-  switch (upper_ascii(mask)) {
+  switch (platform::upper(mask)) {
     case '9':
     case '#':
     case 'A':
@@ -82,9 +68,9 @@ bool editable_position(char mask, FieldKind kind) {
 }
 
 char accept_typed(char mask, char typed, FieldKind kind, bool upper, bool letters_only) {
-  const char up = upper_ascii(typed);
+  const char up = platform::upper(typed);
   if (kind == FieldKind::logical) {
-    if (upper_ascii(mask) == 'Y') return up == 'Y' || up == 'N' ? up : 0;
+    if (platform::upper(mask) == 'Y') return up == 'Y' || up == 'N' ? up : 0;
     return up == 'T' || up == 'F' || up == 'Y' || up == 'N' ? up : 0;
   }
   if (kind == FieldKind::number) {
@@ -94,7 +80,7 @@ char accept_typed(char mask, char typed, FieldKind kind, bool upper, bool letter
   if (kind == FieldKind::date) return is_digit(typed) ? typed : 0;
   if (letters_only && !is_letter(typed)) return 0;
   const char out = upper ? up : typed;
-  switch (upper_ascii(mask)) {
+  switch (platform::upper(mask)) {
     case '9':
       return is_digit(typed) ? typed : 0;
     case '#':

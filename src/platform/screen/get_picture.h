@@ -38,7 +38,4 @@ bool editable_position(char mask, FieldKind kind);
 // the position does not take it. `upper` is the "!" function.
 char accept_typed(char mask, char typed, FieldKind kind, bool upper, bool letters_only);
 
-// ASCII letters as upper case; every other byte unchanged.
-char upper_ascii(char c);
-
 }  // namespace kaveld::platform

@@ -1,11 +1,11 @@
 #include "platform/screen/key_script.h"
 
-#include <cctype>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <system_error>
 
+#include "platform/base/text.h"
 #include "platform/screen/cp437.h"
 #include "platform/screen/keys.h"
 
@@ -206,17 +206,16 @@ class Parser {
       ++pos_;
     }
     std::string name;
-    while (pos_ < text_.size() &&
-           (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '-')) {
-      name.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(text_[pos_]))));
+    while (pos_ < text_.size() && (is_letter_or_digit(text_[pos_]) || text_[pos_] == '-')) {
+      name.push_back(upper(text_[pos_]));
       ++pos_;
     }
     skip_inline_blanks();
     bool has_count = false;
-    if (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) {
+    if (pos_ < text_.size() && is_digit(text_[pos_])) {
       has_count = true;
       long long count = 0;
-      while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) {
+      while (pos_ < text_.size() && is_digit(text_[pos_])) {
         count = std::min<long long>(count * 10 + (text_[pos_] - '0'), max_repeat + 1LL);
         ++pos_;
       }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/text.h"
 #include "platform/screen/get_picture.h"
 #include "platform/screen/keys.h"
 
@@ -84,7 +85,8 @@ int LightBarMenu::menuto(int initial, const MenuSettings& settings, std::string_
         if (key < keys::space || key > 255) break;
         for (int i = 0; i < count; ++i) {
           const std::string& text = prompts_[static_cast<std::size_t>(i)].text;
-          if (!text.empty() && upper_ascii(text[0]) == upper_ascii(static_cast<char>(key))) {
+          if (!text.empty() &&
+              platform::upper(text[0]) == platform::upper(static_cast<char>(key))) {
             go(i);
             chosen = i + 1;
             break;

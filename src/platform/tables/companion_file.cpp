@@ -3,20 +3,11 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <cctype>
+#include "platform/base/text.h"
 
 namespace kaveld::platform {
 
 namespace {
-
-bool same_letters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 // Any kind of entry counts: a folder or a pipe under the name is reported by the reader
 // as what it is, not taken for a missing file.
@@ -57,10 +48,8 @@ std::string companion_path(const std::string& table_path, std::string_view exten
   std::size_t dot = table_path.rfind('.');
   bool has_ext = dot != std::string::npos && (slash == std::string::npos || dot > slash);
   std::string base = has_ext ? table_path.substr(0, dot) : table_path;
-  bool upper_case = !has_ext || std::isupper(static_cast<unsigned char>(table_path.back()));
-  for (char& c : ext)
-    c = static_cast<char>(upper_case ? std::toupper(static_cast<unsigned char>(c))
-                                     : std::tolower(static_cast<unsigned char>(c)));
+  bool upper_case = !has_ext || is_upper(table_path.back());
+  for (char& c : ext) c = upper_case ? upper(c) : lower(c);
   return base + ext;
 }
 

@@ -6,16 +6,16 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 
 #include "platform/base/bytes.h"
+#include "platform/base/text.h"
+#include "platform/files/files.h"
 #include "platform/tables/companion_file.h"
 #include "platform/tables/dbf_format.h"
 #include "platform/tables/dbf_number.h"
-#include "platform/tables/files.h"
 #include "platform/tables/memo_file.h"
 #include "platform/tables/work_areas.h"
 
@@ -23,15 +23,15 @@ namespace kaveld::platform {
 
 namespace {
 
-CreateResult failure(const std::string& path, const std::string& problem) {
-  return {false, path + ": " + problem};
+Status failure(const std::string& path, std::string problem) {
+  return Status::failure(path, std::move(problem));
 }
 
 bool valid_name(const std::string& name) {
   if (name.empty() || name.size() > dbf::max_name_length) return false;
-  if (!std::isalpha(static_cast<unsigned char>(name[0]))) return false;
+  if (!is_letter(name[0])) return false;
   for (char c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+    if (!is_name_char(c)) return false;
   return true;
 }
 
@@ -119,7 +119,7 @@ bool unsupported(int error) {
 // Writes `bytes` as the new file `path`: under a temporary name first, flushed, then
 // given its name without replacing a file that has it. File systems that can neither
 // link nor rename without replacing get the file written in place, created exclusively.
-CreateResult write_new_file(const std::string& path, const std::string& bytes) {
+Status write_new_file(const std::string& path, const std::string& bytes) {
   static std::atomic<unsigned> serial{0};
   std::size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
@@ -147,19 +147,7 @@ CreateResult write_new_file(const std::string& path, const std::string& bytes) {
   ::unlink(temp.c_str());
   if (error == EEXIST) return failure(path, "a file of that name exists");
   if (error != 0) return failure(path, std::string("cannot be created: ") + std::strerror(error));
-  return {true, {}};
-}
-
-std::string trim(const std::string& s) {
-  std::size_t b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return {};
-  std::size_t e = s.find_last_not_of(" \t");
-  return s.substr(b, e - b + 1);
-}
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
+  return {};
 }
 
 std::vector<std::string> split(const std::string& s, char sep) {
@@ -188,7 +176,7 @@ bool has_extension(const std::string& name) {
 
 }  // namespace
 
-CreateResult create_table(const std::string& path, const std::vector<FieldDesc>& fields) {
+Status create_table(const std::string& path, const std::vector<FieldDesc>& fields) {
   if (fields.empty()) return failure(path, "a table needs at least one field");
   if (fields.size() > 255) return failure(path, "a table holds at most 255 fields");
   bool memo = false;
@@ -209,11 +197,11 @@ CreateResult create_table(const std::string& path, const std::vector<FieldDesc>&
   std::string memo_path;
   if (memo) {
     memo_path = companion_path(path, ".dbt");
-    CreateResult r = write_new_file(memo_path, MemoFile::empty_file(MemoKind::dbase3));
-    if (!r.ok) return r;
+    Status r = write_new_file(memo_path, MemoFile::empty_file(MemoKind::dbase3));
+    if (!r) return r;
   }
-  CreateResult r = write_new_file(path, header_bytes(stored, memo));
-  if (!r.ok && memo) ::unlink(memo_path.c_str());
+  Status r = write_new_file(path, header_bytes(stored, memo));
+  if (!r && memo) ::unlink(memo_path.c_str());
   return r;
 }
 
@@ -227,12 +215,12 @@ bool blddbf(WorkAreas& areas, const std::string& dbfname,
   if (dbfname.empty() || file_exists(dbfname) || file_exists(dbfname + ".dbf")) return false;
   std::vector<FieldDesc> fields;
   for (const std::string& description : descriptions) {
-    if (trim(description).empty()) break;
+    if (trim(description, blank_or_tab).empty()) break;
     std::vector<std::string> parts = split(description, ',');
     parts.resize(std::max<std::size_t>(parts.size(), 4));
     FieldDesc f;
-    f.name = upper(trim(parts[0])).substr(0, dbf::max_name_length);
-    std::string type = upper(trim(parts[1]));
+    f.name = upper(trim(parts[0], blank_or_tab)).substr(0, dbf::max_name_length);
+    std::string type = upper(trim(parts[1], blank_or_tab));
     if (f.name.empty() || type.size() != 1 ||
         std::string("CNDLM").find(type[0]) == std::string::npos)
       continue;
@@ -262,7 +250,7 @@ bool blddbf(WorkAreas& areas, const std::string& dbfname,
   }
   if (fields.empty()) return false;
   const std::string path = has_extension(dbfname) ? dbfname : dbfname + ".dbf";
-  return create_table(path, fields).ok && file_exists(path);
+  return create_table(path, fields).ok() && file_exists(path);
 }
 
 }  // namespace kaveld::platform

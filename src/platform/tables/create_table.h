@@ -11,23 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/status.h"
 #include "platform/tables/table.h"
 
 namespace kaveld::platform {
 
 class WorkAreas;
 
-struct CreateResult {
-  bool ok = false;
-  std::string message;  // names the file and the problem when not ok
-};
-
 // Creates the table `path` with `fields` (name, type C N F D L M, width, decimals; the
 // offsets are computed). Fails, creating nothing, when a file of that name exists, a
 // field is not one dBASE III can hold (name of 1 to 10 letters, digits and "_" starting
 // with a letter, unique; C 1..254; N and F 1..20 wide with at most 15 decimals, leaving
 // room for the point and a digit; D 8, L 1, M 10), or the operating system refuses.
-CreateResult create_table(const std::string& path, const std::vector<FieldDesc>& fields);
+Status create_table(const std::string& path, const std::vector<FieldDesc>& fields);
 
 // BLDDBF(DBFNAME, IN_STRING): false when a table is open in the current work area or a
 // file named `dbfname` or `dbfname` + ".dbf" exists (in any letter case). Otherwise the

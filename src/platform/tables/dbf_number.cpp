@@ -3,22 +3,17 @@
 #include <locale.h>
 #include <stdlib.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
+#include "platform/base/number_text.h"
+#include "platform/base/text.h"
+
 namespace kaveld::platform {
 
 namespace {
-
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-bool is_space(char c) {
-  return c == ' ' || (c >= '\t' && c <= '\r');
-}
 
 // Powers of ten a double holds exactly.
 constexpr double exact_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -39,7 +34,7 @@ double c_strtod(const char* text) {
 double parse_number_general(std::string_view s) {
   std::size_t i = 0;
   const std::size_t n = s.size();
-  while (i < n && is_space(s[i])) ++i;
+  while (i < n && white_space.find(s[i]) != std::string_view::npos) ++i;
   const std::size_t start = i;
   bool negative = false;
   if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
@@ -116,41 +111,7 @@ double parse_number_general(std::string_view s) {
 }
 
 bool format_number(double value, int width, int decimals, char* out) {
-  if (!std::isfinite(value) || width <= 0 || decimals < 0) return false;
-  char shortest[400];
-  auto conv = std::to_chars(shortest, shortest + sizeof shortest, std::fabs(value),
-                            std::chars_format::fixed);
-  if (conv.ec != std::errc()) return false;
-  std::string_view text(shortest, static_cast<std::size_t>(conv.ptr - shortest));
-  std::size_t point = text.find('.');
-  std::string_view whole = text.substr(0, point);
-  std::string_view fraction = point == std::string_view::npos ? "" : text.substr(point + 1);
-
-  // The digits of the result without the point, then rounded at the cut.
-  std::string digits(whole);
-  for (int k = 0; k < decimals; ++k)
-    digits.push_back(static_cast<std::size_t>(k) < fraction.size() ? fraction[k] : '0');
-  if (fraction.size() > static_cast<std::size_t>(decimals) && fraction[decimals] >= '5') {
-    std::size_t k = digits.size();
-    while (k > 0 && digits[k - 1] == '9') digits[--k] = '0';
-    if (k == 0)
-      digits.insert(digits.begin(), '1');
-    else
-      ++digits[k - 1];
-  }
-  const bool nonzero = digits.find_first_not_of('0') != std::string::npos;
-  std::string result = value < 0 && nonzero ? "-" : "";
-  std::size_t whole_digits = digits.size() - static_cast<std::size_t>(decimals);
-  result.append(digits, 0, whole_digits);
-  if (decimals > 0) {
-    result.push_back('.');
-    result.append(digits, whole_digits, std::string::npos);
-  }
-  if (result.size() > static_cast<std::size_t>(width)) return false;
-  std::size_t pad = static_cast<std::size_t>(width) - result.size();
-  std::memset(out, ' ', pad);
-  std::memcpy(out + pad, result.data(), result.size());
-  return true;
+  return fixed_number_text(value, width, decimals, out);
 }
 
 }  // namespace kaveld::platform

@@ -3,7 +3,6 @@
 #include <time.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include "platform/base/bytes.h"
 #include "platform/base/date.h"
 #include "platform/base/file_error.h"
+#include "platform/base/text.h"
 #include "platform/tables/dbf_format.h"
 #include "platform/tables/dbf_number.h"
 #include "platform/tables/table_lock.h"
@@ -57,18 +57,9 @@ bool accepted_version(std::uint8_t v) {
   }
 }
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-int digit_value(char c) {
-  return c >= '0' && c <= '9' ? c - '0' : -1;
-}
-
-// YYYYMMDD; blanks, zeros or NULs (and anything that is not a date) give 0. The day
-// number is julian_day's (a test holds the two together), computed here
-// without the call because every date field of every record comes through.
+// YYYYMMDD; blanks, zeros or NULs (and anything that is not a date) give 0. Every date
+// field of every record comes through, so the digits are checked eight at once and the
+// day number taken from day_number inline rather than through julian_day's checks.
 std::int32_t decode_date(const char* p) {
   // All eight bytes digits: each byte minus '0' is below 10 (checked eight at once).
   std::uint64_t x;
@@ -80,15 +71,10 @@ std::int32_t decode_date(const char* p) {
   const int year = v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3];
   const int month = v[4] * 10 + v[5];
   const int day = v[6] * 10 + v[7];
-  static constexpr unsigned char month_days[13] = {0,  31, 29, 31, 30, 31, 30,
-                                                   31, 31, 30, 31, 30, 31};
-  if (year == 0 || month == 0 || month > 12 || day == 0 || day > month_days[month]) return 0;
-  if (month == 2 && day == 29 && !(year % 4 == 0 && (year % 100 != 0 || year % 400 == 0))) return 0;
-  // Fliegel and Van Flandern, as julian_day.
-  const int a = (14 - month) / 12;
-  const int y = year + 4800 - a;
-  const int m = month + 12 * a - 3;
-  return day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
+  if (year == 0 || month == 0 || month > 12 || day == 0 || day > month_length(month, true))
+    return 0;
+  if (month == 2 && day == 29 && !is_leap_year(year)) return 0;
+  return day_number(year, month, day);
 }
 
 // Copies n bytes; short fields (most character fields of most tables) with two fixed-size
@@ -176,7 +162,8 @@ void DbfTable::read_header() {
     throw TableError(path(), "the header is cut short");
   // dBASE 7 reuses version byte 0x04 but puts a language driver name where the first
   // field's type letter would be.
-  if (version_ == dbf::version_dbase4 && !std::isalpha(head[dbf::header_size + dbf::fd_type]))
+  if (version_ == dbf::version_dbase4 &&
+      !is_letter(static_cast<char>(head[dbf::header_size + dbf::fd_type])))
     throw TableError(path(),
                      "dBASE 7 tables (version byte 0x04 with 48-byte field "
                      "descriptors) are not supported");
@@ -342,7 +329,7 @@ int DbfTable::field_index(std::string_view name) const {
   // typed past the ten characters a field holds finds that field.
   auto same_start = [&](const std::string& have) {
     for (std::size_t k = 0; k < have.size(); ++k)
-      if (have[k] != std::toupper(static_cast<unsigned char>(name[k]))) return false;
+      if (have[k] != upper(name[k])) return false;
     return true;
   };
   for (std::size_t i = 0; i < fields_.size(); ++i)
@@ -552,10 +539,9 @@ std::uint32_t DbfTable::memo_block(int field, const Slot& slot) const {
       if (digits) break;
       continue;
     }
-    int d = digit_value(c);
-    if (d < 0 || block > 0xFFFFFFFFu / 10)
+    if (!is_digit(c) || block > 0xFFFFFFFFu / 10)
       throw TableError(path(), "memo field " + fields_[field].name + " holds no block number");
-    block = block * 10 + static_cast<std::uint64_t>(d);
+    block = block * 10 + static_cast<std::uint64_t>(c - '0');
     digits = true;
   }
   if (block > 0xFFFFFFFFu)

@@ -8,7 +8,8 @@
 #include "platform/base/bytes.h"
 #include "platform/base/date.h"
 #include "platform/base/file_error.h"
-#include "platform/tables/files.h"
+#include "platform/base/text.h"
+#include "platform/files/files.h"
 
 namespace kaveld::platform {
 
@@ -20,13 +21,6 @@ constexpr unsigned char end_mark = 0x1A;
 constexpr int default_width = 10;
 // Far more than any set of saved variables; a larger file is not one of ours.
 constexpr std::uintmax_t mem_file_limit = 16u << 20;
-
-bool is_letter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
 
 class Parser {
  public:
@@ -66,12 +60,9 @@ class Parser {
       fail("entry " + std::to_string(entry) + " has a name without its terminating NUL");
     raw = raw.substr(0, end);
     bool good = !raw.empty() && !is_digit(raw[0]);
-    for (char c : raw) good = good && (is_letter(c) || is_digit(c) || c == '_');
+    for (char c : raw) good = good && is_name_char(c);
     if (!good) fail("entry " + std::to_string(entry) + " has no valid variable name");
-    std::string name(raw);
-    for (char& c : name)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return name;
+    return upper(raw);
   }
 
   MemVariable read_entry(int entry, std::size_t& pos) {
@@ -147,12 +138,9 @@ class Parser {
   const std::string& file_;
 };
 
-// The handle's reason without the "NAME: " it starts with, as TableError adds the name.
+// The handle's problem; TableError adds the name.
 std::string problem_of(const FileHandle& file) {
-  const std::string& reason = file.reason();
-  std::string prefix = file.name() + ": ";
-  return "cannot be read: " +
-         (reason.compare(0, prefix.size(), prefix) == 0 ? reason.substr(prefix.size()) : reason);
+  return "cannot be read: " + file.result().problem();
 }
 
 }  // namespace

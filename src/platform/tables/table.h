@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/status.h"
 #include "platform/base/value.h"
 #include "platform/tables/record_order.h"
 
@@ -51,10 +52,10 @@ enum class OpenStatus {
 
 class Table;
 
-struct OpenResult {
+// The table opened, or the failure: its kind, and the file and the problem.
+struct OpenResult : Status {
   std::unique_ptr<Table> table;
   OpenStatus status = OpenStatus::ok;
-  std::string message;  // names the file and the problem when status is not ok
 };
 
 class Table {

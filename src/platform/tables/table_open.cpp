@@ -15,10 +15,10 @@ namespace kaveld::platform {
 
 namespace {
 
-OpenResult refused(OpenStatus status, std::string message) {
+OpenResult refused(OpenStatus status, const std::string& path, std::string problem) {
   OpenResult r;
+  static_cast<Status&>(r) = Status::failure(path, std::move(problem));
   r.status = status;
-  r.message = std::move(message);
   return r;
 }
 
@@ -26,11 +26,12 @@ OpenResult os_refusal(const std::string& path, int error) {
   switch (error) {
     case ENOENT:
     case ENOTDIR:
-      return refused(OpenStatus::not_found, path + ": no such file");
+      return refused(OpenStatus::not_found, path, "no such file");
     case EISDIR:
-      return refused(OpenStatus::bad_file, path + ": is a folder, not a table");
+      return refused(OpenStatus::bad_file, path, "is a folder, not a table");
     default:
-      return refused(OpenStatus::denied, path + ": cannot be opened: " + std::strerror(error));
+      return refused(OpenStatus::denied, path,
+                     std::string("cannot be opened: ") + std::strerror(error));
   }
 }
 
@@ -98,27 +99,24 @@ OpenResult Table::open(const std::string& path, bool shared, bool read_only) {
   auto file = OsFile::open(path, access);
   if (!file) return os_refusal(path, errno);
   if (const std::string odd = file->irregularity(); !odd.empty())
-    return refused(OpenStatus::bad_file,
-                   path + ": " + (odd == "is a folder" ? "is a folder, not a table" : odd));
+    return refused(OpenStatus::bad_file, path,
+                   odd == "is a folder" ? "is a folder, not a table" : odd);
 
   // A write lock needs a descriptor open for writing.
   std::unique_ptr<OsFile> lock_file;
   if (!shared && read_only) {
     lock_file = OsFile::open(path, OsFile::Access::read_write);
     if (!lock_file)
-      return refused(OpenStatus::denied, path +
-                                             ": cannot be opened exclusively without write "
-                                             "permission (" +
-                                             std::string(std::strerror(errno)) + ")");
+      return refused(OpenStatus::denied, path,
+                     "cannot be opened exclusively without write permission (" +
+                         std::string(std::strerror(errno)) + ")");
   }
   try {
     OsFile& holder = lock_file ? *lock_file : *file;
     if (!holder.try_lock(use_lock_offset, shared ? LockMode::read : LockMode::write))
-      return refused(OpenStatus::locked,
-                     shared ? path + ": the table is in exclusive use elsewhere"
-                            : path +
-                                  ": the table is in use elsewhere; it cannot be opened "
-                                  "exclusively");
+      return refused(OpenStatus::locked, path,
+                     shared ? "the table is in exclusive use elsewhere"
+                            : "the table is in use elsewhere; it cannot be opened exclusively");
     auto table =
         std::make_unique<DbfTable>(std::move(file), std::move(lock_file), shared, read_only);
     if (table->has_memo_fields()) open_memo(*table, path, access);
@@ -126,7 +124,7 @@ OpenResult Table::open(const std::string& path, bool shared, bool read_only) {
     r.table = std::move(table);
     return r;
   } catch (const FileError& e) {
-    return refused(OpenStatus::bad_file, e.what());
+    return refused(OpenStatus::bad_file, e.file(), e.problem());
   }
 }
 

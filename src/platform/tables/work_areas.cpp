@@ -4,7 +4,8 @@
 #include <stdexcept>
 
 #include "platform/base/file_error.h"
-#include "platform/tables/files.h"
+#include "platform/base/text.h"
+#include "platform/files/files.h"
 
 namespace kaveld::platform {
 
@@ -15,17 +16,6 @@ constexpr int memo_display_width = 10;
 
 bool is_visual_foxpro(std::uint8_t version) {
   return version >= 0x30 && version <= 0x32;
-}
-
-char fold(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool same_letters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (fold(a[i]) != fold(b[i])) return false;
-  return true;
 }
 
 bool hidden(const FieldDesc& f) {
@@ -361,7 +351,7 @@ bool WorkAreas::use(const std::string& path, bool new_area, const std::string& a
 
   std::string wanted = alias;
   if (wanted.empty()) wanted = std::filesystem::path(name).stem().string();
-  for (char& c : wanted) c = fold(c);
+  upper_in_place(wanted);
   if (int holder = find_alias(wanted))
     return refuse(path + ": the alias " + wanted + " is already in use in work area " +
                   std::to_string(holder));
@@ -370,7 +360,7 @@ bool WorkAreas::use(const std::string& path, bool new_area, const std::string& a
   try {
     OpenResult opened = Table::open(resolve_name(name).string(), open_shared, read_only);
     if (opened.status != OpenStatus::ok || !opened.table)
-      return refuse(opened.message.empty() ? path + ": cannot be opened" : opened.message);
+      return refuse(opened.ok() ? path + ": cannot be opened" : opened.message());
     target.table = std::move(opened.table);
     target.alias = wanted;
     const auto& fields = target.table->fields();

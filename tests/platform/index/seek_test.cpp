@@ -68,10 +68,10 @@ class IndexServices : public ::testing::Test {
  protected:
   void SetUp() override {
     std::vector<FieldDesc> fields{{"CODE", 'C', 6, 0}, {"AMOUNT", 'N', 8, 2}, {"DAY", 'D', 8, 0}};
-    ASSERT_TRUE(create_table((dir / "T.DBF").string(), fields).ok);
+    ASSERT_TRUE(create_table((dir / "T.DBF").string(), fields).ok());
     {
       auto opened = Table::open((dir / "T.DBF").string(), false, false);
-      ASSERT_TRUE(opened.table) << opened.message;
+      ASSERT_TRUE(opened.table) << opened.message();
       for (const Row& r : rows)
         opened.table->append(
             {Value::of_text(r.code), Value::of_number(r.amount, 8, 2), Value::of_date(r.day)});
@@ -140,8 +140,8 @@ TEST_F(IndexServices, OrdersByNumberAndName) {
   ASSERT_TRUE(dbsetorder(areas, 0));
   EXPECT_EQ(walk(), (std::vector<std::uint32_t>{1, 2, 3, 4, 5, 6}));
   auto missing = dbsetorder(areas, 9);
-  EXPECT_FALSE(missing.ok);
-  EXPECT_EQ(missing.message, (dir / "t.cdx").string() + ": no tag number 9");
+  EXPECT_FALSE(missing.ok());
+  EXPECT_EQ(missing.message(), (dir / "t.cdx").string() + ": no tag number 9");
   EXPECT_FALSE(dbsetorder(areas, "NOSUCH"));
 }
 
@@ -286,9 +286,9 @@ TEST_F(IndexServices, TagsThatCannotBeFollowedAreRefusedWhenChosen) {
       {"WIDE", file + ": tag WIDE holds keys of 6 bytes, which no numeric key has"},
   };
   for (const auto& c : cases) {
-    IndexResult r = dbsetorder(areas, c.tag);
-    EXPECT_FALSE(r.ok) << c.tag;
-    EXPECT_EQ(r.message.substr(0, c.message.size()), c.message) << c.tag;
+    Status r = dbsetorder(areas, c.tag);
+    EXPECT_FALSE(r.ok()) << c.tag;
+    EXPECT_EQ(r.message().substr(0, c.message.size()), c.message) << c.tag;
     EXPECT_EQ(indexord(areas), 1) << c.tag;  // the order in force stays
   }
 }
@@ -302,10 +302,10 @@ TEST_F(IndexServices, SetIndexAndClearIndex) {
   ASSERT_TRUE(dbsetindex(context, (dir / "T.CDX").string()));
   EXPECT_EQ(ix_tagcoun(areas), 7);
   EXPECT_EQ(indexord(areas), 0);
-  IndexResult bad = dbsetindex(context, (dir / "T.DBF").string());
-  EXPECT_FALSE(bad.ok);
-  EXPECT_EQ(bad.message, (dir / "T.DBF").string() +
-                             ": file is 268 bytes, too short for a compound index (truncated?)");
+  Status bad = dbsetindex(context, (dir / "T.DBF").string());
+  EXPECT_FALSE(bad.ok());
+  EXPECT_EQ(bad.message(), (dir / "T.DBF").string() +
+                               ": file is 268 bytes, too short for a compound index (truncated?)");
   EXPECT_EQ(ix_tagcoun(areas), 7);  // the index that was open stays
 }
 
@@ -337,8 +337,8 @@ TEST(IndexServicesOnFixtures, FixtureTagsAsControllingOrders) {
     std::string message;
     ASSERT_TRUE(areas.use(testing::interop_fixture(c.table).string(), false, "", 1, true, &message))
         << message;
-    IndexResult r = dbsetorder(areas, c.tag);
-    ASSERT_TRUE(r.ok) << r.message;
+    Status r = dbsetorder(areas, c.tag);
+    ASSERT_TRUE(r.ok()) << r.message();
     std::vector<std::uint32_t> order;
     WorkArea& a = areas.current();
     for (a.go_top(); !a.eof; a.skip(1)) order.push_back(a.recno);
@@ -373,8 +373,8 @@ TEST(IndexServicesOnFixtures, DateTimeKeysAreWalkedAndSought) {
       testing::shared_fixture("foreign-tables/go-dbase-database/expense reports.dbf").string(),
       false, "", 1, true, &message))
       << message;
-  IndexResult r = dbsetorder(areas, "DATESUBMIT");
-  ASSERT_TRUE(r.ok) << r.message;
+  Status r = dbsetorder(areas, "DATESUBMIT");
+  ASSERT_TRUE(r.ok()) << r.message();
   WorkArea& a = areas.current();
   std::vector<std::uint32_t> order;
   for (a.go_top(); !a.eof; a.skip(1)) order.push_back(a.recno);

@@ -148,7 +148,7 @@ TEST(TagBuilder, KeysOfEveryTypeOverManyRecords) {
   };
   for (const auto& c : cases) {
     TagResult r = create(rt, c.tag, c.key, c.condition);
-    ASSERT_TRUE(r.ok()) << r.message;
+    ASSERT_TRUE(r.ok()) << r.message();
   }
   b->cdx = b->dir / "INV.CDX";
   EXPECT_EQ(testing::tag_names(b->cdx),
@@ -190,7 +190,7 @@ TEST(TagBuilder, AnExternalSortWritesTheSameFile) {
     Runtime rt;
     ASSERT_TRUE(rt.open(b->table));
     TagResult r = create(rt, "MIX", "NAME+STR(AMOUNT,10,2)", "", budget);
-    ASSERT_TRUE(r.ok()) << r.message;
+    ASSERT_TRUE(r.ok()) << r.message();
     EXPECT_EQ(r.keys, 30000u);
     std::string bytes = testing::read_file(b->dir / "INV.CDX");
     if (in_memory.empty())
@@ -211,7 +211,7 @@ TEST(TagBuilder, ReplacingATagKeepsTheOthers) {
   Entries b_before = testing::read_tag(cdx, "B", KeyType::numeric);
   Entries c_before = testing::read_tag(cdx, "C", KeyType::date);
   TagResult r = create(rt, "a", "DTOS(DAY)+NAME");
-  ASSERT_TRUE(r.ok()) << r.message;
+  ASSERT_TRUE(r.ok()) << r.message();
   EXPECT_EQ(r.tag_name, "A");
   EXPECT_EQ(testing::tag_names(cdx), (std::vector<std::string>{"B", "C", "A"}))
       << "the new tag comes last, as deleting and creating it makes it";
@@ -249,8 +249,8 @@ TEST(TagBuilder, RefusalsSayWhy) {
   };
   for (const auto& c : cases) {
     TagResult r = create(rt, c.tag, c.key, c.condition);
-    EXPECT_EQ(r.status, c.status) << c.tag << " " << c.key << ": " << r.message;
-    EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+    EXPECT_EQ(r.status, c.status) << c.tag << " " << c.key << ": " << r.message();
+    EXPECT_NE(r.message().find(c.message), std::string::npos) << r.message();
   }
   EXPECT_FALSE(std::filesystem::exists(b->dir / "INV.CDX")) << "nothing written";
   EXPECT_EQ(testing::read_file(b->table), dbf_bytes(b->rows)) << "table untouched";
@@ -263,7 +263,7 @@ TEST(TagBuilder, TheTableMustBeOpenExclusivelyForWriting) {
     ASSERT_TRUE(rt.open(b->table, shared, !shared));
     TagResult r = create(rt, "NAME", "NAME");
     EXPECT_EQ(r.status, TagStatus::not_exclusive);
-    EXPECT_NE(r.message.find("INV.DBF"), std::string::npos) << r.message;
+    EXPECT_NE(r.message().find("INV.DBF"), std::string::npos) << r.message();
   }
   Runtime empty;
   EXPECT_EQ(create(empty, "NAME", "NAME").status, TagStatus::no_table);
@@ -275,7 +275,7 @@ TEST(TagBuilder, IndexNameFollowsTheTable) {
     Runtime rt;
     ASSERT_TRUE(rt.open(b->table));
     TagResult r = create(rt, "NAME", "NAME");
-    ASSERT_TRUE(r.ok()) << r.message;
+    ASSERT_TRUE(r.ok()) << r.message();
     std::string expected = std::string(name).substr(0, 6) + (name[0] == 'o' ? ".cdx" : ".CDX");
     EXPECT_EQ(std::filesystem::path(r.index_path).filename().string(), expected);
   }
@@ -290,7 +290,7 @@ TEST(TagBuilder, IndexNameFollowsTheTable) {
   Runtime rt;
   ASSERT_TRUE(rt.open(b->table));
   TagResult r = create(rt, "DAY", "DAY");
-  ASSERT_TRUE(r.ok()) << r.message;
+  ASSERT_TRUE(r.ok()) << r.message();
   EXPECT_EQ(std::filesystem::path(r.index_path).filename().string(), "ORDERS.CDX");
   EXPECT_EQ(testing::tag_names(b->dir / "ORDERS.CDX"), (std::vector<std::string>{"NAME", "DAY"}));
   EXPECT_FALSE(std::filesystem::exists(b->dir / "orders.cdx"));
@@ -328,7 +328,7 @@ TEST(TagBuilder, AFailureAtAnyStepLeavesAWholeIndex) {
     EXPECT_EQ(files, (std::vector<std::string>{"INV.CDX", "INV.DBF"})) << "step " << fail_at;
     if (r.ok()) break;
     EXPECT_EQ(r.status, TagStatus::failed);
-    EXPECT_NE(r.message.find("simulated failure"), std::string::npos) << r.message;
+    EXPECT_NE(r.message().find("simulated failure"), std::string::npos) << r.message();
     if (renamed) {
       EXPECT_EQ(testing::tag_names(cdx), (std::vector<std::string>{"AMOUNT", "NAME"}));
     } else {
@@ -349,11 +349,11 @@ TEST(TagBuilder, DeletingTags) {
   Entries b_keys = testing::read_tag(cdx, "B", KeyType::numeric);
   EXPECT_EQ(ix_killtag(rt.context, 1, "Z").status, TagStatus::no_such_tag);
   TagResult r = ix_killtag(rt.context, 1, "a");
-  ASSERT_TRUE(r.ok()) << r.message;
+  ASSERT_TRUE(r.ok()) << r.message();
   EXPECT_EQ(testing::tag_names(cdx), std::vector<std::string>{"B"});
   EXPECT_EQ(testing::read_tag(cdx, "B", KeyType::numeric), b_keys);
   r = ix_killtag(rt.context, 1, "B");
-  ASSERT_TRUE(r.ok()) << r.message;
+  ASSERT_TRUE(r.ok()) << r.message();
   EXPECT_FALSE(std::filesystem::exists(cdx)) << "no tag left: no index";
   EXPECT_EQ(testing::read_file(b->table)[28] & 1, 0) << "structural-index flag cleared";
   EXPECT_EQ(ix_killtag(rt.context, 1, "B").status, TagStatus::no_such_tag);
@@ -370,7 +370,7 @@ TEST(TagBuilder, ADamagedOldIndexIsReportedAndLeftAlone) {
   testing::write_file(cdx, bytes);
   TagResult r = create(rt, "B", "AMOUNT");
   EXPECT_EQ(r.status, TagStatus::failed);
-  EXPECT_NE(r.message.find("INV.CDX"), std::string::npos) << r.message;
+  EXPECT_NE(r.message().find("INV.CDX"), std::string::npos) << r.message();
   EXPECT_TRUE(testing::read_file(cdx) == bytes);
 }
 
@@ -447,11 +447,11 @@ TEST(TagBuilder, ATagThatCannotBeCopiedWholeStopsTheChange) {
       TagResult r = attempt == 0 ? create(rt, "C", "DAY") : ix_killtag(rt.context, 1, "B");
       EXPECT_EQ(r.status, TagStatus::failed);
       const std::string head = cdx_path.string() + ": tag A: ";
-      EXPECT_EQ(r.message.substr(0, head.size()), head) << r.message;
-      EXPECT_NE(r.message.find(problem), std::string::npos) << r.message;
-      EXPECT_NE(r.message.find("tag A cannot be copied whole, so the index is left as it was"),
+      EXPECT_EQ(r.message().substr(0, head.size()), head) << r.message();
+      EXPECT_NE(r.message().find(problem), std::string::npos) << r.message();
+      EXPECT_NE(r.message().find("tag A cannot be copied whole, so the index is left as it was"),
                 std::string::npos)
-          << r.message;
+          << r.message();
       EXPECT_TRUE(testing::read_file(cdx_path) == cdx);
       std::vector<std::string> files;
       for (const auto& e : std::filesystem::directory_iterator(b->dir.path()))
@@ -481,7 +481,7 @@ TEST(TagBuilder, AnIndexBehindALinkIsReplacedWhereItLies) {
   Runtime rt;
   ASSERT_TRUE(rt.open(b->table));
   TagResult r = create(rt, "B", "AMOUNT");
-  ASSERT_TRUE(r.ok()) << r.message;
+  ASSERT_TRUE(r.ok()) << r.message();
   EXPECT_TRUE(std::filesystem::is_symlink(b->dir / "INV.CDX"));
   EXPECT_EQ(testing::tag_names(real / "KEPT.CDX"), (std::vector<std::string>{"A", "B"}));
   struct stat st {};
@@ -516,7 +516,7 @@ TEST(TagBuilder, AnIndexThatIsNotAFileIsRefusedByName) {
     ASSERT_TRUE(rt.open(b->table));
     TagResult r = create(rt, "A", "NAME");
     EXPECT_EQ(r.status, TagStatus::failed);
-    EXPECT_EQ(r.message, (b->dir / "INV.CDX").string() + ": " + c.problem);
+    EXPECT_EQ(r.message(), (b->dir / "INV.CDX").string() + ": " + c.problem);
     std::vector<std::string> files;
     for (const auto& e : std::filesystem::directory_iterator(b->dir.path()))
       files.push_back(e.path().filename().string());
@@ -536,10 +536,10 @@ TEST(TagBuilder, TheAreaFollowsTheNewIndex) {
   area.go_to(7);
   for (const char* tag : {"NAME", "AMOUNT"}) {
     TagResult r = create(rt, tag, tag);
-    ASSERT_TRUE(r.ok()) << r.message;
+    ASSERT_TRUE(r.ok()) << r.message();
     EXPECT_EQ(area.recno, 7u);
-    IndexResult order = dbsetorder(rt.areas, tag);
-    ASSERT_TRUE(order.ok) << order.message;
+    Status order = dbsetorder(rt.areas, tag);
+    ASSERT_TRUE(order.ok()) << order.message();
     std::vector<double> amounts;
     std::vector<std::string> names;
     for (area.go_top(); !area.eof; area.skip(1)) {
@@ -579,9 +579,9 @@ TEST(TagBuilder, ATagWhoseKeyDoesNotCompileHereIsNotDropped) {
   ASSERT_TRUE(rt.open(b->table));
   TagResult r = create(rt, "NAME", "NAME");
   EXPECT_EQ(r.status, TagStatus::failed);
-  EXPECT_NE(r.message.find("INV.CDX: tag ODD cannot be kept: its key \"NOSUCHFN(NAME)\""),
+  EXPECT_NE(r.message().find("INV.CDX: tag ODD cannot be kept: its key \"NOSUCHFN(NAME)\""),
             std::string::npos)
-      << r.message;
+      << r.message();
   EXPECT_TRUE(testing::read_file(cdx) == before);
 }
 
@@ -650,7 +650,7 @@ TEST(TagBuilder, KeepsTheTagsOfIndexesOtherToolsMade) {
     Runtime rt;
     ASSERT_TRUE(rt.open(dir / f.table));
     TagResult r = create(rt, "NEWTAG", "RECNO()");
-    ASSERT_TRUE(r.ok()) << r.message;
+    ASSERT_TRUE(r.ok()) << r.message();
 
     auto after = CdxFile::open(cdx.string());
     ASSERT_EQ(after->tags().size(), before->tags().size() + 1) << f.index;
@@ -688,7 +688,7 @@ TEST(TagBuilder, DateTimeTagsAreKeptAndMade) {
   Runtime rt;
   ASSERT_TRUE(rt.open(dir / "expense reports.dbf"));
   TagResult r = create(rt, "SUBMITTED", "datesubmitted");
-  ASSERT_TRUE(r.ok()) << r.message;
+  ASSERT_TRUE(r.ok()) << r.message();
   EXPECT_EQ(r.keys, 3u);
   for (std::size_t i = 0; i < std::size(tags); ++i)
     EXPECT_EQ(testing::read_tag(cdx, tags[i].first, tags[i].second), before[i]) << tags[i].first;

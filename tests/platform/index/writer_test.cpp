@@ -114,7 +114,7 @@ void write_cdx(const std::filesystem::path& path, const std::vector<TagPlan>& ta
 }
 
 TagPlan tag_def(const std::string& name, KeyType type, int length, Entries entries,
-             std::uint32_t max_recno) {
+                std::uint32_t max_recno) {
   TagPlan t;
   t.definition.name = name;
   t.definition.key_text = "k_" + name;

@@ -32,7 +32,7 @@ FieldDesc field(const char* name, char type, int width, int decimals = 0) {
 // "NAME C 12 0, ..." for the fields of an opened table.
 std::string structure_of(const std::string& path) {
   OpenResult r = Table::open(path, true, true);
-  if (!r.table) return r.message;
+  if (!r.table) return r.message();
   std::string s;
   for (const FieldDesc& f : r.table->fields()) {
     if (!s.empty()) s += ", ";
@@ -44,7 +44,7 @@ std::string structure_of(const std::string& path) {
 TEST(CreateTable, EmptyTableBytes) {
   ScratchDir dir;
   std::string path = (dir / "Q.DBF").string();
-  ASSERT_TRUE(create_table(path, {field("DBF", 'C', 12), field("AMT", 'N', 8, 2)}).ok);
+  ASSERT_TRUE(create_table(path, {field("DBF", 'C', 12), field("AMT", 'N', 8, 2)}).ok());
   std::string bytes = read_file(path);
   ASSERT_EQ(bytes.size(), 32u + 2 * 32 + 1 + 1);
   EXPECT_EQ(bytes[0], '\x03');
@@ -62,7 +62,7 @@ TEST(CreateTable, MemoFieldsGetADbaseThreeMemoFile) {
   ScratchDir dir;
   for (const char* name : {"M.DBF", "m.dbf"}) {
     std::string path = (dir / name).string();
-    ASSERT_TRUE(create_table(path, {field("NOTE", 'M', 10)}).ok);
+    ASSERT_TRUE(create_table(path, {field("NOTE", 'M', 10)}).ok());
     EXPECT_EQ(read_file(path)[0], '\x83');
     std::string memo = read_file(dir / (name[0] == 'M' ? "M.DBT" : "m.dbt"));
     EXPECT_EQ(memo.size(), 512u);
@@ -93,15 +93,15 @@ TEST(CreateTable, Refusals) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.problem);
-    CreateResult r = create_table(path, c.fields);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, path + ": " + c.problem);
+    Status r = create_table(path, c.fields);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.message(), path + ": " + c.problem);
     EXPECT_FALSE(std::filesystem::exists(path));
   }
-  ASSERT_TRUE(create_table(path, {field("A", 'C', 1)}).ok);
+  ASSERT_TRUE(create_table(path, {field("A", 'C', 1)}).ok());
   std::string before = read_file(path);
-  CreateResult again = create_table(path, {field("B", 'M', 10)});
-  EXPECT_EQ(again.message, path + ": a file of that name exists");
+  Status again = create_table(path, {field("B", 'M', 10)});
+  EXPECT_EQ(again.message(), path + ": a file of that name exists");
   EXPECT_EQ(read_file(path), before);
   EXPECT_FALSE(std::filesystem::exists(dir / "R.DBT")) << "the memo file of a refused table";
 }
@@ -200,7 +200,7 @@ TEST_F(Blddbf, TablesWrittenHereReadBackThroughOtherReaders) {
   };
   {
     OpenResult r = Table::open(path, true, false);
-    ASSERT_TRUE(r.table) << r.message;
+    ASSERT_TRUE(r.table) << r.message();
     for (const Row& row : rows) r.table->append(row.values);
   }
   auto hex = [](const std::string& s) {

@@ -19,7 +19,7 @@ using kaveld::testing::shared_fixture;
 
 std::unique_ptr<Table> open_foreign(const std::string& name) {
   OpenResult r = Table::open(shared_fixture("foreign-tables/" + name).string(), true, true);
-  EXPECT_EQ(r.status, OpenStatus::ok) << r.message;
+  EXPECT_EQ(r.status, OpenStatus::ok) << r.message();
   return std::move(r.table);
 }
 
@@ -75,7 +75,7 @@ TEST(ForeignShapes, OneByteRecordsAndTheEndOfFileByte) {
     const std::string path = (dir / "EMPTY.DBF").string();
     kaveld::testing::write_file(path, bytes);
     OpenResult r = Table::open(path, true, true);
-    ASSERT_TRUE(r.table) << r.message;
+    ASSERT_TRUE(r.table) << r.message();
     EXPECT_EQ(r.table->record_count(), c.read);
     std::vector<std::string> want;
     if (!c.warning.empty()) want.push_back(path + ": " + c.warning);

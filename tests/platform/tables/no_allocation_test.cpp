@@ -45,7 +45,7 @@ TEST(NoAllocation, ScanningDecodesWithoutAllocating) {
         "vfp-xsource/foxref_ref.dbf", "vfp-xsource/payments.dbf", "dbase-memo/dbase_03.dbf"}) {
     SCOPED_TRACE(name);
     OpenResult r = Table::open(kaveld::testing::interop_fixture(name).string(), true, true);
-    ASSERT_TRUE(r.table) << r.message;
+    ASSERT_TRUE(r.table) << r.message();
     Table& table = *r.table;
     std::vector<Value> values(table.fields().size());
     for (int pass = 0; pass < 2; ++pass) {

@@ -47,8 +47,8 @@ Value number(double n) {
 
 std::string new_table(const ScratchDir& dir, const std::vector<FieldDesc>& fields) {
   std::string path = (dir / "T.DBF").string();
-  CreateResult made = create_table(path, fields);
-  EXPECT_TRUE(made.ok) << made.message;
+  Status made = create_table(path, fields);
+  EXPECT_TRUE(made.ok()) << made.message();
   return path;
 }
 
@@ -63,7 +63,7 @@ TEST(TableAppend, StoresEachTypeAsItsFieldHoldsIt) {
       new_table(dir, {field("NAME", 'C', 6), field("AMT", 'N', 7, 2), field("QTY", 'N', 3),
                       field("DAY", 'D', 8), field("OK", 'L', 1), field("NOTE", 'M', 10)});
   OpenResult r = Table::open(path, true, false);
-  ASSERT_TRUE(r.table) << r.message;
+  ASSERT_TRUE(r.table) << r.message();
   Table& t = *r.table;
   struct Case {
     std::vector<Value> values;
@@ -143,7 +143,7 @@ TEST(TableAppend, TableWithTypesThisProgramDoesNotWrite) {
   std::string path = (dir / "G.DBF").string();
   kaveld::testing::write_file(path, kaveld::testing::table_bytes({{"PIC", 'G', 10}}, {}, 0x30));
   OpenResult r = Table::open(path, true, false);
-  ASSERT_TRUE(r.table) << r.message;
+  ASSERT_TRUE(r.table) << r.message();
   EXPECT_THROW(r.table->append({}), TableError);
   EXPECT_EQ(r.table->record_count(), 0u);
 }
@@ -237,7 +237,7 @@ TEST(TableAppend, CrashBeforeTheHeaderUpdate) {
     SCOPED_TRACE(c.crash);
     kaveld::testing::write_file(path, c.file);
     OpenResult r = Table::open(path, true, false);
-    ASSERT_TRUE(r.table) << r.message;
+    ASSERT_TRUE(r.table) << r.message();
     EXPECT_EQ(r.table->record_count(), 1u);
     ASSERT_TRUE(r.table->read(1));
     EXPECT_EQ(r.table->record(), " one ");

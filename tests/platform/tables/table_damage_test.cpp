@@ -141,7 +141,7 @@ TEST(DamagedTable, RefusedOnOpen) {
     OpenResult r = Table::open(w.dbf_path, true, true);
     EXPECT_EQ(r.status, OpenStatus::bad_file);
     EXPECT_FALSE(r.table);
-    EXPECT_EQ(r.message, w.dbf_path + ": " + c.problem);
+    EXPECT_EQ(r.message(), w.dbf_path + ": " + c.problem);
     EXPECT_EQ(kaveld::testing::read_file(w.dbf_path), f.dbf) << "the file was changed";
   }
 }
@@ -176,7 +176,7 @@ TEST(DamagedTable, ToleratedWithAWarning) {
     c.apply(f);
     Written w = write(dir, f);
     OpenResult r = Table::open(w.dbf_path, true, true);
-    ASSERT_EQ(r.status, OpenStatus::ok) << r.message;
+    ASSERT_EQ(r.status, OpenStatus::ok) << r.message();
     EXPECT_EQ(r.table->record_count(), c.records);
     std::vector<std::string> want;
     if (!c.warning.empty()) want.push_back(w.dbf_path + ": " + c.warning);
@@ -198,7 +198,7 @@ TEST(DamagedTable, DamagedDeletionFlagReadsAsLive) {
   f.dbf[header_end] = '#';
   Written w = write(dir, f);
   OpenResult r = Table::open(w.dbf_path, true, true);
-  ASSERT_TRUE(r.table) << r.message;
+  ASSERT_TRUE(r.table) << r.message();
   ASSERT_TRUE(r.table->read(1));
   EXPECT_FALSE(r.table->deleted());
   ASSERT_TRUE(r.table->read(2));
@@ -290,7 +290,7 @@ TEST(DamagedMemo, FaultOnDecode) {
     c.apply(f);
     Written w = write(dir, f);
     OpenResult r = Table::open(w.dbf_path, true, true);
-    ASSERT_EQ(r.status, OpenStatus::ok) << r.message;
+    ASSERT_EQ(r.status, OpenStatus::ok) << r.message();
     std::string named = c.file == "dbf"    ? w.dbf_path
                         : c.file == "memo" ? w.memo_path
                                            : (dir / c.file).string();
@@ -362,9 +362,9 @@ TEST(OpenRefusal, NotATableFile) {
     for (bool read_only : {true, false}) {
       OpenResult r = Table::open(c.path, true, read_only);
       EXPECT_EQ(r.status, c.status);
-      EXPECT_EQ(r.message.substr(0, c.path.size() + 2), c.path + ": ");
+      EXPECT_EQ(r.message().substr(0, c.path.size() + 2), c.path + ": ");
       if (read_only || c.status == OpenStatus::not_found) {
-        EXPECT_EQ(r.message, c.path + ": " + c.problem);
+        EXPECT_EQ(r.message(), c.path + ": " + c.problem);
       }
     }
   }

@@ -78,7 +78,7 @@ TEST(TableLocks, BetweenOpens) {
     ScratchDir dir;
     std::string path = small_table(dir);
     OpenResult held = Table::open(path, c.holder.shared, c.holder.read_only);
-    ASSERT_EQ(held.status, OpenStatus::ok) << held.message;
+    ASSERT_EQ(held.status, OpenStatus::ok) << held.message();
     Stamp before = stamp(path);
     const OpenStatus want = c.allowed ? OpenStatus::ok : OpenStatus::locked;
 
@@ -87,7 +87,7 @@ TEST(TableLocks, BetweenOpens) {
     EXPECT_EQ(same.status, want) << "the same process";
     if (!c.allowed) {
       EXPECT_FALSE(same.table);
-      EXPECT_EQ(same.message,
+      EXPECT_EQ(same.message(),
                 path + (c.other.shared ? ": the table is in exclusive use elsewhere"
                                        : ": the table is in use elsewhere; it cannot be "
                                          "opened exclusively"));
@@ -133,9 +133,9 @@ TEST(TableLocks, ExclusiveReadOnlyNeedsWritePermission) {
   ::chmod(path.c_str(), 0444);
   OpenResult r = Table::open(path, false, true);
   EXPECT_EQ(r.status, OpenStatus::denied);
-  EXPECT_EQ(r.message.rfind(path + ": cannot be opened exclusively without write permission", 0),
+  EXPECT_EQ(r.message().rfind(path + ": cannot be opened exclusively without write permission", 0),
             0u)
-      << r.message;
+      << r.message();
   EXPECT_EQ(Table::open(path, true, true).status, OpenStatus::ok);
 }
 

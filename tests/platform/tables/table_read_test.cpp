@@ -18,7 +18,7 @@ using kaveld::testing::interop_fixture;
 
 std::unique_ptr<Table> open_fixture(const std::string& name) {
   OpenResult r = Table::open(interop_fixture(name).string(), true, true);
-  EXPECT_EQ(r.status, OpenStatus::ok) << r.message;
+  EXPECT_EQ(r.status, OpenStatus::ok) << r.message();
   return std::move(r.table);
 }
 

@@ -1,4 +1,4 @@
-#include "platform/tables/files.h"
+#include "platform/files/files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -142,12 +142,12 @@ TEST(ChangeDirectory, RefusesWhatIsNotAFolder) {
   } cases[] = {
       {"NOWHERE", dos_error::path_not_found, "NOWHERE: no such folder"},
       {"plain.txt", dos_error::path_not_found, "plain.txt: a part of the path is not a folder"},
-      {"", dos_error::path_not_found, ": no folder given"},
+      {"", dos_error::path_not_found, "no folder given"},
   };
   for (const auto& c : cases) {
     FileResult r = change_directory(c.path);
     EXPECT_EQ(r.error, c.error) << c.path;
-    EXPECT_EQ(r.reason, c.reason);
+    EXPECT_EQ(r.message(), c.reason);
     EXPECT_EQ(fs::current_path(), before);
   }
 }
@@ -162,11 +162,11 @@ TEST(Ferase, RemovesFilesInAnyCaseAndNeverFolders) {
 
   FileResult missing = ferase("S_R_FL.999");
   EXPECT_EQ(missing.error, dos_error::file_not_found);
-  EXPECT_EQ(missing.reason, "S_R_FL.999: no such file");
+  EXPECT_EQ(missing.message(), "S_R_FL.999: no such file");
 
   FileResult folder = ferase("KEEP");
   EXPECT_EQ(folder.error, dos_error::access_denied);
-  EXPECT_EQ(folder.reason, "KEEP: is a folder");
+  EXPECT_EQ(folder.message(), "KEEP: is a folder");
   EXPECT_TRUE(fs::is_directory(dir / "KEEP"));
 }
 
@@ -200,7 +200,7 @@ TEST(Memoread, MissingFileIsAReasonAndEmptyText) {
   std::string name = (dir.path() / "NONE.RPC").string();
   FileResult r = memoread(name, text);
   EXPECT_EQ(r.error, dos_error::file_not_found);
-  EXPECT_EQ(r.reason, name + ": no such file");
+  EXPECT_EQ(r.message(), name + ": no such file");
   EXPECT_EQ(text, "");
 
   fs::create_directory(dir / "FOLDER.RPC");
@@ -238,18 +238,18 @@ TEST(Memowrit, FailureLeavesTheOldFileAndNoTemporaryFile) {
   InFolder here(dir.path());
   FileResult r = memowrit("NOWHERE/X.RPC", "x");
   EXPECT_EQ(r.error, dos_error::file_not_found);
-  EXPECT_EQ(r.reason, "NOWHERE/X.RPC: no such file");
+  EXPECT_EQ(r.message(), "NOWHERE/X.RPC: no such file");
 
   fs::create_directory(dir / "FOLDER.RPC");
   r = memowrit("FOLDER.RPC", "x");
-  EXPECT_EQ(r.reason, "FOLDER.RPC: is a folder");
+  EXPECT_EQ(r.message(), "FOLDER.RPC: is a folder");
 
   if (::geteuid() != 0) {  // the superuser writes through any permission
     write_file(dir / "locked.rpc", "old");
     ASSERT_EQ(::chmod((dir / "locked.rpc").c_str(), 0444), 0);
     r = memowrit("LOCKED.RPC", "new");
     EXPECT_EQ(r.error, dos_error::access_denied);
-    EXPECT_EQ(r.reason, "LOCKED.RPC: access denied");
+    EXPECT_EQ(r.message(), "LOCKED.RPC: access denied");
     EXPECT_EQ(read_file(dir / "locked.rpc"), "old");
 
     fs::create_directory(dir / "shut");
@@ -268,7 +268,7 @@ TEST(FileHandle, CreateWriteSeekRead) {
   ScratchDir dir;
   InFolder here(dir.path());
   FileHandle out = FileHandle::fcreate("VIEW.TXT");
-  ASSERT_TRUE(out.is_open()) << out.reason();
+  ASSERT_TRUE(out.is_open()) << out.result().message();
   EXPECT_EQ(out.fwrite(std::string("abc\0defgh", 9)), 9u);
   EXPECT_EQ(out.ferror(), 0);
   EXPECT_EQ(out.fseek(0, FileHandle::Origin::end), 9);
@@ -305,7 +305,7 @@ TEST(FileHandle, FailuresAreCodesWithReasons) {
   FileHandle missing = FileHandle::fopen("NONE.TXT");
   EXPECT_FALSE(missing.is_open());
   EXPECT_EQ(missing.ferror(), dos_error::file_not_found);
-  EXPECT_EQ(missing.reason(), "NONE.TXT: no such file");
+  EXPECT_EQ(missing.result().message(), "NONE.TXT: no such file");
 
   FileHandle reader = FileHandle::fopen("RO.TXT");
   ASSERT_TRUE(reader.is_open());
@@ -317,7 +317,7 @@ TEST(FileHandle, FailuresAreCodesWithReasons) {
   char buf[4];
   EXPECT_EQ(reader.fread(buf, 4), 0u);
   EXPECT_EQ(reader.ferror(), dos_error::invalid_handle);
-  EXPECT_EQ(reader.reason(), "RO.TXT: the file is not open");
+  EXPECT_EQ(reader.result().message(), "RO.TXT: the file is not open");
   EXPECT_FALSE(reader.fclose());
 
   FileHandle folder = FileHandle::fopen(".");

@@ -1,4 +1,4 @@
-#include "platform/runtime/dbedit.h"
+#include "platform/screen/dbedit.h"
 
 #include <algorithm>
 #include <memory>

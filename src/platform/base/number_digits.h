@@ -1,7 +1,8 @@
 // Decimal digits of a double, rounded as the system rounds: half away from zero, worked on
 // the shortest decimal text that reads back as the double (so 1.005 is "1.005" and rounds
-// to 1.01, where the binary value alone would round down). Shared by the number text and
-// the picture formatter; nothing here reads the locale.
+// to 1.01, where the binary value alone would round down). Behind every number text
+// (number_text.h), the picture formatter and the number fields of forms; nothing here
+// reads the locale.
 #pragma once
 
 #include <string>

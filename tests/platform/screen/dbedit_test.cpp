@@ -1,4 +1,4 @@
-#include "platform/runtime/dbedit.h"
+#include "platform/screen/dbedit.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ class Browse : public ::testing::Test {
                                     {"BORN", 'D', 8, 0},
                                     {"OK", 'L', 1, 0},
                                     {"NOTE", 'M', 10, 0}})
-                    .ok);
+                    .ok());
     ASSERT_TRUE(areas.use(path, false, "", 0, false));
     for (int n = 1; n <= records; ++n)
       areas.current().table->append({Value::of_text("NAME" + std::to_string(n)),

@@ -1,11 +1,18 @@
-// The text of a number cell, as fast as a report of a million records needs it.
+// The text of a number with a given count of places: the one rule every writer of number
+// text follows (the default text of a number and STR in the expression language, the
+// report's number cells and totals, the bytes of an N field).
 //
-// The result is always the default text of the number (platform::number_text): right-
-// aligned in the value's width with the value's decimals, asterisks when it does not fit.
-// Most numbers a report shows come from table fields and carry exactly the decimals
-// they were stored with; for those the text is written straight from the double. Any
-// other value (one that needs rounding, a zero, one too large for its decimals to be
-// exact) goes through number_text.
+// The text is the sign (for a number that is not zero once rounded), the whole digits (at
+// least one), and with places a point and exactly that many digits; rounding is half
+// away from zero on the shortest decimal text that reads back as the double, so 1.005 is
+// "1.01" and 2.675 "2.68". Right-aligned in the width with blanks; a text wider than the
+// width, or a number that is not finite, has no text here (callers show asterisks, or
+// refuse to store it).
+//
+// fixed_number_text is the routine. Its quick path and the pieces below serve the
+// million-record loops: a double that carries few places is written straight from its
+// scaled integer, and a number field read as digits (FieldNumberReader::digits) is
+// written from those digits by the same digit writer, without building a double's text.
 #pragma once
 
 #include <algorithm>
@@ -14,23 +21,25 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/base/settings.h"
-#include "platform/base/value.h"
+#include "platform/base/check.h"
 
-namespace kaveld::engine {
+namespace kaveld::platform {
 
-// The text with `decimals` places (at most max_exact_decimals, sign and point included)
-// that reads back as the very same double: written backwards from `end` (room for 32 bytes
-// before it), returning where it begins; null for a zero, or when there is none or it
-// might not be the only one.
-const char* exact_number_text(double n, int decimals, char* end);
+// `n` with exactly `decimals` places (0 or more) right-aligned in `width` bytes at `out`;
+// false, and nothing written, when `n` is not finite or its text is wider than `width`.
+bool fixed_number_text(double n, int width, int decimals, char* out);
+// The same into `out`, which is resized to `width`; left empty when false.
+bool fixed_number_text(double n, int width, int decimals, std::string& out);
 
-// Writes the default text of `number` into `out`.
-void number_cell(const platform::Value& number, const platform::Settings& settings,
-                 std::string& out);
-
-// The most decimals number_cell writes straight from a double.
+// The most places the quick paths write straight from a scaled integer.
 inline constexpr int max_exact_decimals = 6;
+
+// The text of `n` with `decimals` places when the quick path can tell it from the scaled
+// integer alone: written backwards from `end` (room for 32 bytes before it), returning
+// where it begins; null for a zero, for more than max_exact_decimals places, or when the
+// double is not one the scaled integer reads back as (then fixed_number_text works on the
+// shortest text instead).
+const char* exact_number_text(double n, int decimals, char* end);
 
 // "00" to "99", for writing digits two at a time.
 inline constexpr char digit_pairs[] =
@@ -41,6 +50,9 @@ inline constexpr char digit_pairs[] =
 // The digits of `digits` with a point before the last `decimals` of them (at least one
 // before the point), and the sign, written backwards from `end`; returns their start.
 inline char* scaled_digits(unsigned long long digits, bool negative, int decimals, char* end) {
+  // At most 20 digits, the sign, the point and the zeros up to the places: 32 bytes.
+  KAVELD_ASSERT(decimals >= 0 && decimals <= max_exact_decimals,
+                "the quick paths write few places");
   char* p = end;
   const auto pair = [&p](unsigned long long two) {
     p -= 2;
@@ -70,8 +82,8 @@ inline char* scaled_digits(unsigned long long digits, bool negative, int decimal
 }
 
 // How long the text of field_number_text is, its width aside: the sign, the digits (at
-// least one before the point) and the point; 0 when number_cell would not write it
-// straight from the digits (a zero, too many digits or decimals).
+// least one before the point) and the point; 0 when the number is not one written
+// straight from its digits (a zero, too many digits or places).
 inline std::size_t field_number_length(std::uint64_t mantissa, bool negative, int decimals) {
   constexpr std::uint64_t largest = 100000000000000ull;  // 1e14
   if (mantissa == 0 || mantissa >= largest || decimals < 0 || decimals > max_exact_decimals)
@@ -88,14 +100,14 @@ inline std::size_t field_number_length(std::uint64_t mantissa, bool negative, in
          static_cast<std::size_t>(std::max(digits, decimals + 1)) + (decimals > 0 ? 1 : 0);
 }
 
-// The text number_cell gives for a number whose value is `mantissa` divided by ten to
-// `decimals`, negative when `negative`, with `width` positions, without its leading
+// The text fixed_number_text gives for a number whose value is `mantissa` divided by ten
+// to `decimals`, negative when `negative`, with `width` positions, without its leading
 // blanks: written backwards from `end` (room for 32 bytes before it), returning where it
-// begins; null when number_cell would not write it straight from these digits (see
+// begins; null when it is not written straight from these digits (see
 // field_number_length, or a text wider than `width`). A number field's value read as
-// digits (FieldNumberReader::digits) is such a number: the value is the mantissa divided
-// by the power of ten, one rounding, so number_cell finds the mantissa again when it
-// scales the value back, being off by far less than a half below 1e14.
+// digits is such a number: the value is the mantissa divided by the power of ten, one
+// rounding, so the quick path finds the mantissa again when it scales the value back,
+// being off by far less than a half below 1e14.
 inline const char* field_number_text(std::uint64_t mantissa, bool negative, int decimals, int width,
                                      char* end) {
   const std::size_t length = field_number_length(mantissa, negative, decimals);
@@ -103,4 +115,4 @@ inline const char* field_number_text(std::uint64_t mantissa, bool negative, int 
   return scaled_digits(mantissa, negative, decimals, end);
 }
 
-}  // namespace kaveld::engine
+}  // namespace kaveld::platform

@@ -19,7 +19,10 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "platform/base/status.h"
 
 namespace kaveld::platform {
 
@@ -42,12 +45,13 @@ constexpr int lock_violation = 33;
 constexpr int file_exists = 80;
 }  // namespace dos_error
 
-// The outcome of a file operation.
-struct FileResult {
-  int error = dos_error::none;  // FERROR()
-  std::string reason;           // "NAME: problem" when error is not 0
-  bool ok() const { return error == dos_error::none; }
-  explicit operator bool() const { return ok(); }
+// The outcome of a file operation: ok, or the file and the problem with FERROR()'s code.
+struct FileResult : Status {
+  int error = dos_error::none;  // FERROR(); not 0 exactly when the operation failed
+
+  FileResult() = default;
+  FileResult(int code, std::string file, std::string problem)
+      : Status(Status::failure(std::move(file), std::move(problem))), error(code) {}
 };
 
 // The existing file or folder that `name` denotes with its letters in any case (each part
@@ -93,8 +97,8 @@ FileResult memoread(std::string_view name, std::string& text);
 FileResult memowrit(std::string_view name, std::string_view text);
 
 // The low-level file operations (FOPEN, FCREATE, FREAD, FREADSTR, FWRITE, FSEEK, FCLOSE,
-// FERROR) on one open file, closed when the object goes. After each operation ferror()
-// and reason() tell how it went.
+// FERROR) on one open file, closed when the object goes. After each operation result()
+// tells how it went.
 class FileHandle {
  public:
   enum class Access { read, write, read_write };
@@ -129,7 +133,7 @@ class FileHandle {
   bool fclose();
 
   int ferror() const { return result_.error; }
-  const std::string& reason() const { return result_.reason; }
+  const FileResult& result() const { return result_; }
 
  private:
   void fail(int err, bool writing = false);

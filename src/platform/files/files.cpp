@@ -1,4 +1,4 @@
-#include "platform/tables/files.h"
+#include "platform/files/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,29 +9,13 @@
 #include <system_error>
 
 #include "platform/base/file_replacement.h"
+#include "platform/base/text.h"
 
 namespace kaveld::platform {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-char fold(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool same_letters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (fold(a[i]) != fold(b[i])) return false;
-  return true;
-}
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = fold(c);
-  return out;
-}
 
 bool has_wildcards(std::string_view s) {
   return s.find_first_of("*?") != std::string_view::npos;
@@ -135,11 +119,11 @@ std::string problem_text(int err) {
 }
 
 FileResult failure(std::string_view name, int err, bool writing = false) {
-  return {dos_code(err, writing), std::string(name) + ": " + problem_text(err)};
+  return {dos_code(err, writing), std::string(name), problem_text(err)};
 }
 
 FileResult refusal(std::string_view name, int code, std::string_view problem) {
-  return {code, std::string(name) + ": " + std::string(problem)};
+  return {code, std::string(name), std::string(problem)};
 }
 
 bool present(const fs::path& p) {
@@ -199,7 +183,7 @@ bool wildcard_match(std::string_view mask, std::string_view name) {
   // exponential however many stars the mask has.
   std::size_t m = 0, n = 0, star = std::string_view::npos, resume = 0;
   while (n < name.size()) {
-    if (m < mask.size() && (mask[m] == '?' || fold(mask[m]) == fold(name[n]))) {
+    if (m < mask.size() && (mask[m] == '?' || upper(mask[m]) == upper(name[n]))) {
       ++m;
       ++n;
     } else if (m < mask.size() && mask[m] == '*') {
@@ -277,16 +261,16 @@ FileResult memoread(std::string_view name, std::string& text) {
   if (::stat(resolve_name(name).c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
     return refusal(name, dos_error::access_denied, "not a regular file");
   FileHandle file = FileHandle::fopen(name);
-  if (!file.is_open()) return {file.ferror(), file.reason()};
+  if (!file.is_open()) return file.result();
   std::int64_t size = file.fseek(0, FileHandle::Origin::end);
-  if (size < 0 || file.fseek(0) < 0) return {file.ferror(), file.reason()};
+  if (size < 0 || file.fseek(0) < 0) return file.result();
   if (static_cast<std::uintmax_t>(size) > memoread_limit)
     return refusal(name, dos_error::insufficient_memory,
                    "is too large to read whole (" + std::to_string(size) + " bytes)");
   text.resize(static_cast<std::size_t>(size));
   std::size_t got = file.fread(text.data(), text.size());
   if (file.ferror() != 0) {
-    FileResult result{file.ferror(), file.reason()};
+    FileResult result = file.result();
     text.clear();
     return result;
   }

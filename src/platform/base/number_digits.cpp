@@ -1,4 +1,4 @@
-#include "platform/expr/number_digits.h"
+#include "platform/base/number_digits.h"
 
 #include <charconv>
 #include <cmath>
