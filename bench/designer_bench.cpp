@@ -8,16 +8,15 @@
 //
 //   designer_bench
 #include <stdlib.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "design_timing.h"
 #include "designer/design_session.h"
 #include "engine/report_config.h"
 #include "engine/report_context.h"
@@ -35,75 +34,8 @@ using kaveld::platform::Screen;
 namespace {
 
 constexpr double goal_ms = 1.0;
-constexpr int field_count = 255;
-
-double cpu_ms() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-// Delivers the keys of the dialogue under way and times each up to the next wait; a
-// presented screen is copied, as a backend that keeps the last frame does.
-class TimingBackend : public kaveld::platform::Backend {
- public:
-  void start(std::string dialogue, std::vector<int> codes) {
-    dialogue_ = std::move(dialogue);
-    codes_ = std::move(codes);
-    next_ = 0;
-    last_ = cpu_ms();
-  }
-  bool used_up() const { return next_ == codes_.size(); }
-
-  void present(const Screen& screen) override { frame_ = screen.save(0, 0, 24, 79); }
-  int read_key(KeyWait how, double) override {
-    if (how == KeyWait::poll) return 0;
-    const double now = cpu_ms();
-    if (next_ > 0) times_[dialogue_].push_back(now - last_);
-    if (next_ >= codes_.size()) throw kaveld::platform::ScriptEnded{};
-    last_ = cpu_ms();
-    return codes_[next_++];
-  }
-  void tone(double, double) override {}
-  double now() override { return 0; }
-  void pause(double) override {}
-  bool animates() const override { return false; }
-
-  // The time after the last key, up to the dialogue's return.
-  void finish() { times_[dialogue_].push_back(cpu_ms() - last_); }
-  const std::map<std::string, std::vector<double>>& times() const { return times_; }
-
- private:
-  std::string dialogue_;
-  std::vector<int> codes_;
-  std::size_t next_ = 0;
-  double last_ = 0;
-  std::string frame_;
-  std::map<std::string, std::vector<double>> times_;
-};
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 void text(std::vector<int>& codes, std::string_view typed) {
   for (char c : typed) codes.push_back(static_cast<unsigned char>(c));
-}
-
-// Fields F001 ... F255: every third a number, the rest text.
-std::vector<kaveld::platform::FieldDesc> fields() {
-  std::vector<kaveld::platform::FieldDesc> out;
-  for (int k = 1; k <= field_count; ++k) {
-    char name[8];
-    std::snprintf(name, sizeof name, "F%03d", k);
-    if (k % 3 == 0)
-      out.push_back({name, 'N', 8, 2});
-    else
-      out.push_back({name, 'C', 6});
-  }
-  return out;
 }
 
 std::vector<int> field_keys() {
@@ -161,13 +93,13 @@ int main() {
   }
   const std::filesystem::path dir = pattern;
   std::filesystem::current_path(dir);
-  if (!kaveld::platform::create_table("WIDE.DBF", fields()).ok()) {
+  if (!kaveld::platform::create_table("WIDE.DBF", kaveld::bench::wide_fields()).ok()) {
     std::fprintf(stderr, "designer_bench: WIDE.DBF could not be made in %s\n", pattern);
     return 2;
   }
 
-  auto owned = std::make_unique<TimingBackend>();
-  TimingBackend& backend = *owned;
+  auto owned = std::make_unique<kaveld::bench::TimingBackend>();
+  kaveld::bench::TimingBackend& backend = *owned;
   kaveld::platform::Runtime runtime(std::move(owned));
   kaveld::ui::Toolkit toolkit(runtime.console());
   toolkit.initsup();
@@ -187,7 +119,7 @@ int main() {
 
   int status = 0;
   const auto run = [&](const char* name, std::vector<int> codes, auto dialogue) {
-    backend.start(name, std::move(codes));
+    backend.start(kaveld::bench::typed_into(name, codes));
     try {
       dialogue();
     } catch (const kaveld::platform::ScriptEnded&) {
@@ -208,18 +140,10 @@ int main() {
   std::filesystem::current_path("/");
   std::filesystem::remove_all(dir);
 
-  std::printf("designer_bench: %d fields, %d columns, %d totals\n", field_count,
+  std::printf("designer_bench: %d fields, %d columns, %d totals\n", kaveld::bench::wide_field_count,
               static_cast<int>(std::count_if(def.fldnam_01.begin(), def.fldnam_01.end(),
                                              [](const auto& s) { return s.has_value(); })),
               def.dbf01_num);
-  bool met = true;
-  for (const char* name : {"chfname", "col_head", "fld_total", "calc_field"}) {
-    const std::vector<double>& t = backend.times().at(name);
-    const double max = *std::max_element(t.begin(), t.end());
-    met = met && max < goal_ms;
-    std::printf("  %-10s %4zu keys  max %7.3f ms  median %7.3f ms\n", name, t.size(), max,
-                median(t));
-  }
-  std::printf("  goal: every key under %.0f ms of work: %s\n", goal_ms, met ? "met" : "MISSED");
+  kaveld::bench::print_times(backend, {"chfname", "col_head", "fld_total", "calc_field"}, goal_ms);
   return status;
 }

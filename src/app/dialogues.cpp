@@ -58,7 +58,6 @@ void run_report(AppContext& c) {
 Dialogues available_dialogues() {
   const auto design = std::make_shared<Design>();
   Dialogues d;
-  add_printer_dialogues(d);
   d.get_input = [design](AppContext& c) { design->report_menu(c); };
   d.proc_01b = [design](AppContext& c) { design->primary(c); };
   d.proc_02b = [design](AppContext& c) { design->secondary(c); };
@@ -66,6 +65,7 @@ Dialogues available_dialogues() {
   d.prnt_rpt = run_report;
   d.do_query = do_query;
   d.bldndx = [](AppContext& c) { query::bldndx(c); };
+  add_printer_dialogues(d);
   return d;
 }
 

@@ -20,6 +20,20 @@ void pad_text(std::string& text) {
   if (text.size() < text_width) text.resize(text_width, ' ');
 }
 
+// A number field of the form. The parameters are numbers that a loaded definition may
+// hold with a decimal part; a field the operator does not edit keeps its value as it was.
+platform::Get number_field(int row, int col, double& variable, std::string_view picture,
+                           std::string_view name) {
+  platform::Get get;
+  get.row = row;
+  get.col = col;
+  get.picture = std::string(picture);
+  get.name = std::string(name);
+  get.get = [&variable] { return platform::Value::of_number(variable, 10, 0); };
+  get.set = [&variable](const platform::Value& value) { variable = value.number; };
+  return get;
+}
+
 void draw_labels(engine::ReportContext& ctx) {
   platform::Console& console = ctx.console();
   const std::string& base = ctx.frame().c_base;
@@ -41,22 +55,6 @@ void draw_labels(engine::ReportContext& ctx) {
       {17, 32, "[ SUBTOTAL WHEN KEY FIELD(S) CHANGES ]"},
   };
   for (const Label& note : notes) ui::say(console, note.row, note.col, note.text, base);
-}
-
-// A form field on a number of the definition: whole numbers are typed, and the
-// definition keeps the decimal numbers a saved file may hold.
-platform::Get number_field(int row, int col, double& variable, std::string_view picture,
-                           std::string_view name) {
-  platform::Get get;
-  get.row = row;
-  get.col = col;
-  get.picture = std::string(picture);
-  get.name = std::string(name);
-  get.get = [&variable, width = static_cast<int>(picture.size())] {
-    return platform::Value::of_number(variable, width, 0);
-  };
-  get.set = [&variable](const platform::Value& value) { variable = value.number; };
-  return get;
 }
 
 }  // namespace

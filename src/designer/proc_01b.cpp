@@ -12,6 +12,7 @@
 #include "designer/table_list.h"
 #include "designer/table_open.h"
 #include "engine/report_definition.h"
+#include "platform/base/text.h"
 #include "platform/screen/screen.h"
 #include "query/query_step.h"
 #include "ui/arrays.h"
@@ -23,9 +24,9 @@ namespace {
 
 constexpr int primary_area = 1;
 
+// Compared as exact comparison does: trailing blanks do not count.
 bool is(std::string_view value, std::string_view mode) {
-  const auto end = [](std::string_view t) { return t.substr(0, t.find_last_not_of(' ') + 1); };
-  return end(value) == end(mode);
+  return platform::trim_right(value) == platform::trim_right(mode);
 }
 
 // Nothing to report on: the operator is told, and the restart lands in the main menu.

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "designer/design_screen.h"
+#include "platform/base/text.h"
 #include "platform/screen/achoice.h"
 #include "ui/screen_frame.h"
 
@@ -12,24 +13,14 @@ namespace kaveld::designer {
 
 namespace {
 
-char upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](char c) { return upper(c); });
-  return out;
-}
-
 bool is_table_name(std::string_view name) {
   constexpr std::string_view extension = ".DBF";
   if (name.size() <= extension.size() || name.front() == '.') return false;
-  return upper(name.substr(name.size() - extension.size())) == extension;
+  return platform::upper(name.substr(name.size() - extension.size())) == extension;
 }
 
 bool is_system_table(std::string_view name) {
-  const std::string key = upper(name);
+  const std::string key = platform::upper(name);
   return key == "FORM.DBF" || key == "QUERIES.DBF" || key == "KAVELD.DBF";
 }
 
@@ -51,7 +42,7 @@ TableNames table_names(std::string_view folder) {
   // them again at every comparison.
   std::vector<std::pair<std::string, std::string>> keyed;
   keyed.reserve(tables.names.size());
-  for (std::string& name : tables.names) keyed.emplace_back(upper(name), std::move(name));
+  for (std::string& name : tables.names) keyed.emplace_back(platform::upper(name), std::move(name));
   std::sort(keyed.begin(), keyed.end());
   for (std::size_t i = 0; i < keyed.size(); ++i) tables.names[i] = std::move(keyed[i].second);
   return tables;

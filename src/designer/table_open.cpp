@@ -1,10 +1,10 @@
 #include "designer/table_open.h"
 
-#include "engine/relations.h"
 #include "engine/restart.h"
+#include "engine/tag_choice.h"
+#include "platform/base/text.h"
 #include "platform/index/area_index.h"
 #include "platform/screen/keys.h"
-#include "ui/screen_frame.h"
 
 namespace kaveld::designer {
 
@@ -27,7 +27,7 @@ bool open_table(DesignSession& session, int area, const std::string& name) {
 std::string choose_tag(DesignSession& session) {
   engine::ReportContext& ctx = session.ctx;
   platform::WorkAreas& areas = ctx.runtime.areas();
-  const std::string tag(ui::alltrim(engine::selectag(ctx)));
+  const std::string tag(platform::trim(engine::selectag(ctx)));
   const bool escaped = ctx.keyboard().lastkey() == platform::keys::escape;
   if (ctx.control.redo) return {};
   if (!tag.empty() && !escaped && platform::dbsetorder(areas, tag)) return tag;

@@ -16,7 +16,6 @@ namespace {
 using kaveld::testing::read_file;
 using kaveld::testing::run_kaveld;
 using testing::DesignRun;
-using testing::InFolder;
 
 // Report menu entry (0 "S1", 1 "R1", 2 "R2"), then the parameters with subtotals asked for.
 std::string start(int entry) {
@@ -39,11 +38,7 @@ struct FallbackCase {
 
 class DesignFallback : public ::testing::TestWithParam<FallbackCase> {
  protected:
-  void SetUp() override {
-    testing::write_configuration(testing::ConfigurationRecord{});
-    testing::make_design_tables();
-  }
-  InFolder folder;
+  testing::DesignFolder folder;
 };
 
 TEST_P(DesignFallback, GoesOnAsTheReportItLeaves) {
@@ -99,9 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FallbackCase>& info) { return info.param.name; });
 
 TEST(DesignSameFile, ChosenTwiceRestartsAtTheReportMenu) {
-  InFolder folder;
-  testing::write_configuration(testing::ConfigurationRecord{});
-  testing::make_design_tables();
+  testing::DesignFolder folder;
   DesignRun run(start(2) + "{ENTER} {ENTER} {TIMEOUT}" + cust_columns +
                 " {ENTER} {TIMEOUT} {END}{ENTER} {END}{ENTER}");
   ASSERT_EQ(run.run(), 0) << run.writer.err.str();

@@ -22,7 +22,6 @@ namespace {
 using kaveld::testing::read_file;
 using kaveld::testing::run_kaveld;
 using testing::DesignRun;
-using testing::InFolder;
 
 constexpr const char* subtotal_reminder = " You Have Chosen to Subtotal Report  ";
 constexpr const char* relational_reminder = " You Have Chosen a Relational Report ";
@@ -32,11 +31,7 @@ constexpr const char* restart_and_leave = " {F3}{TIMEOUT} {ESC} {END}{ENTER} {EN
 
 class DesignLimits : public ::testing::Test {
  protected:
-  void SetUp() override {
-    testing::write_configuration(testing::ConfigurationRecord{});
-    testing::make_design_tables();
-  }
-  InFolder folder;
+  testing::DesignFolder folder;
 };
 
 TEST_F(DesignLimits, PageWidthOfTheParametersWarnsInTheFieldSelection) {
@@ -145,7 +140,7 @@ TEST_F(DesignLimits, FieldsPastTheHundredthAreOfferedAndPrinted) {
       fields.push_back({name, 'C', 4});
       record.push_back(platform::Value::of_text("V" + std::to_string(k)));
     }
-    ASSERT_TRUE(platform::create_table("WIDE.DBF", fields).ok);
+    ASSERT_TRUE(platform::create_table("WIDE.DBF", fields).ok());
     ASSERT_TRUE(runtime.areas().use("WIDE.DBF", false, "", 0, false));
     runtime.areas().current().table->append(record);
     ASSERT_TRUE(platform::dbcreatein(runtime.expr(), 1, "F001", "F001").ok());

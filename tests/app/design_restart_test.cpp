@@ -11,7 +11,6 @@ namespace kaveld::app {
 namespace {
 
 using testing::DesignRun;
-using testing::InFolder;
 
 constexpr const char* restart_message = "When You Exit Present Function";
 
@@ -33,11 +32,7 @@ struct RestartCase {
 
 class DesignRestart : public ::testing::TestWithParam<RestartCase> {
  protected:
-  void SetUp() override {
-    testing::write_configuration(testing::ConfigurationRecord{});
-    testing::make_design_tables();
-  }
-  InFolder folder;
+  testing::DesignFolder folder;
 };
 
 TEST_P(DesignRestart, BringsBackTheReportMenuResetWithNoTableOpen) {
@@ -87,9 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // F3 in the report menu and in the parameters form: no restart; the design goes on.
 TEST(DesignRestartKey, IsNotLiveInTheReportMenuOrTheParametersForm) {
-  InFolder folder;
-  testing::write_configuration(testing::ConfigurationRecord{});
-  testing::make_design_tables();
+  testing::DesignFolder folder;
   DesignRun run("{ENTER} {F3} {ENTER} {F3}\"t\"{ENTER 9}\"N\" {ESC}" + std::string(leave));
   EXPECT_EQ(run.run(), 0) << run.writer.err.str();
   EXPECT_FALSE(run.showed(restart_message));

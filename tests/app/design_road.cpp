@@ -4,41 +4,30 @@
 
 #include <ctime>
 
-#include "platform/index/tag_builder.h"
 #include "platform/runtime/runtime.h"
 #include "platform/screen/headless_backend.h"
 #include "platform/screen/key_script.h"
 #include "platform/screen/keys.h"
-#include "platform/tables/create_table.h"
+#include "ui/dialogue_tables.h"
 
 namespace kaveld::app::testing {
 
 namespace {
 
-using platform::FieldDesc;
-using platform::Value;
+using ui::testing::number;
+using ui::testing::text;
 
-Value text(const char* s) {
-  return Value::of_text(s);
-}
-Value number(double n) {
-  return Value::of_number(n, 0, 0);
-}
-Value memo(const char* s) {
-  return Value::of_text(s, platform::ValueType::memo);
+platform::Value memo(const char* s) {
+  return platform::Value::of_text(s, platform::ValueType::memo);
 }
 
+// The table made with its tags and closed again.
 void table(platform::Runtime& runtime, const std::string& name,
-           const std::vector<FieldDesc>& fields, const std::vector<std::vector<Value>>& records,
+           const std::vector<platform::FieldDesc>& fields,
+           const std::vector<std::vector<platform::Value>>& records,
            const std::vector<std::pair<std::string, std::string>>& tags) {
-  ASSERT_TRUE(platform::create_table(name, fields).ok);
-  std::string message;
-  runtime.areas().select(1);
-  ASSERT_TRUE(runtime.areas().use(name, false, "", 0, false, &message)) << message;
-  for (const auto& record : records) runtime.areas().current().table->append(record);
-  for (const auto& [tag, key] : tags)
-    ASSERT_TRUE(platform::dbcreatein(runtime.expr(), 1, tag, key).ok());
-  runtime.areas().close(1);
+  ui::testing::make_table(runtime, name, fields, records, tags);
+  runtime.areas().close_all();
 }
 
 }  // namespace
@@ -77,6 +66,11 @@ void make_design_tables() {
         {{"CUSTNO", "CUSTNO"}, {"CUSTINV", "CUSTNO+INVNO"}});
   table(runtime, "PLAIN.DBF", {{"NAME", 'C', 10}, {"N", 'N', 5}},
         {{text("ONE"), number(1)}, {text("TWO"), number(2)}}, {});
+}
+
+DesignFolder::DesignFolder() {
+  write_configuration(ConfigurationRecord{});
+  make_design_tables();
 }
 
 DesignRun::DesignRun(std::string_view script) : writer(keys_of(script)) {}

@@ -27,6 +27,16 @@ std::deque<int> keys_of(std::string_view script);
 //   PLAIN.DBF NAME C10, N N5, without an index
 void make_design_tables();
 
+// The current directory while it lives: a scratch folder with a configuration table and
+// the design tables.
+class DesignFolder {
+ public:
+  DesignFolder();
+
+ private:
+  InFolder folder_;
+};
+
 // What the main loop handed the report menu.
 struct MenuVisit {
   bool redo;

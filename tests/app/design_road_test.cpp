@@ -16,7 +16,6 @@ namespace fs = std::filesystem;
 using kaveld::testing::read_file;
 using kaveld::testing::run_kaveld;
 using testing::DesignRun;
-using testing::InFolder;
 
 // The golden report `name` with today's date in its page headers.
 std::string golden(const std::string& name) {
@@ -37,11 +36,6 @@ std::string batch_run(const std::string& definition) {
 
 class DesignRoad : public ::testing::Test {
  protected:
-  void SetUp() override {
-    testing::write_configuration(testing::ConfigurationRecord{});
-    testing::make_design_tables();
-  }
-
   // Designs, saves and runs to the disk file; the report written.
   std::string design_and_run(const std::string& script) {
     DesignRun run(script);
@@ -51,7 +45,7 @@ class DesignRoad : public ::testing::Test {
     return read_file("REPORT.TXT");
   }
 
-  InFolder folder;
+  testing::DesignFolder folder;
 };
 
 // The keys that end every design below: the save offer taken with the name, the Report

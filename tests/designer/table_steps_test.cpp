@@ -159,5 +159,37 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const ::testing::TestParamInfo<OpenFailure>& info) { return info.param.name; });
 
+// The label flow and the index builder choose their table with the same step: the label
+// flow stops after the tag (keeping its type when the table has none), the builder after
+// the table.
+TEST_F(TableSteps, LabelFlowStopsAfterTheTagAndKeepsItsType) {
+  table("PLAIN.DBF", {{"NAME", 'C', 4}}, {text("ONE")});
+  runtime().areas().close_all();
+  def.rtype = "M1 ";
+  def.fldnam_01[0] = "LEFT OVER";
+  press({platform::keys::enter, platform::keys::enter});  // the table, then the no-tags wait
+  primary();
+  EXPECT_EQ(def.rtype, "M1 ");
+  EXPECT_EQ(def.dbf01, "PLAIN.DBF");
+  EXPECT_TRUE(def.no_ndx1);
+  EXPECT_FALSE(def.fldnam_01[0].has_value());
+  EXPECT_FALSE(control.redo);
+  EXPECT_TRUE(runtime().areas().area(1).used());
+  EXPECT_EQ(first_showing(1, "[  Choose Primary Database Fields  ]"), nullptr);
+}
+
+TEST_F(TableSteps, IndexBuilderStopsAfterTheTable) {
+  ui::testing::make_table(runtime(), "CUST.DBF", {{"NAME", 'C', 4}}, {{text("ONE")}},
+                          {{"NAME", "NAME"}});
+  runtime().areas().close_all();
+  control.mtype = "X1";
+  press({platform::keys::enter});
+  primary();
+  EXPECT_EQ(def.dbf01, "CUST.DBF");
+  EXPECT_FALSE(control.redo);
+  EXPECT_TRUE(runtime().areas().area(1).used());
+  EXPECT_EQ(first_showing(7, "Index Tag Information"), nullptr);
+}
+
 }  // namespace
 }  // namespace kaveld::designer
