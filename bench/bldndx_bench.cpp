@@ -73,7 +73,7 @@ bool write_configuration() {
       {"STR_TITLE", 'C', 40}, {"COL_BASE", 'C', 20},  {"COL_BACK", 'C', 20},
       {"COL_TITLE", 'C', 20}, {"COL_LASER", 'C', 20}, {"COL_ERROR", 'C', 20},
       {"LOG_TEST", 'L', 1},   {"LOG_BLDNDX", 'L', 1}, {"LOG_SAVQRY", 'L', 1}};
-  if (!platform::create_table("KAVELD.DBF", fields).ok) return false;
+  if (!platform::create_table("KAVELD.DBF", fields).ok()) return false;
   platform::OpenResult opened = platform::Table::open("KAVELD.DBF", false, false);
   if (!opened.table) return false;
   using platform::Value;

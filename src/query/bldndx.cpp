@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/restart.h"
+#include "platform/base/text.h"
 #include "platform/index/tag_builder.h"
 #include "platform/screen/achoice.h"
 #include "platform/screen/keys.h"
@@ -81,19 +82,6 @@ class Window {
   std::string handle_;
 };
 
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
 // The text cut into lines of at most `width` characters, at blanks where it has them.
 std::vector<std::string> wrapped(std::string_view text, std::size_t width) {
   std::vector<std::string> lines;
@@ -139,7 +127,7 @@ class IndexBuilder {
 };
 
 bool IndexBuilder::open_exclusively() {
-  const std::string name(trimmed(ctx_.def.dbf01));
+  const std::string name(platform::trim(ctx_.def.dbf01));
   areas().close_all();
   std::string message;
   if (!areas().use(name, false, "", -1, false, &message)) {
@@ -169,7 +157,8 @@ void IndexBuilder::pick_fields() {
         platform::achoice(console(), 5, 21, 17, 59, fields_, {}, {}, highlight, -1, "BLDNDX");
     if (choice == 0) return;
     highlight = choice;
-    const std::string picked = upper(trimmed(fields_[static_cast<std::size_t>(choice - 1)]));
+    const std::string picked =
+        platform::upper(platform::trim(fields_[static_cast<std::size_t>(choice - 1)]));
     const auto field = std::find_if(structure_.begin(), structure_.end(),
                                     [&](const platform::FieldInfo& f) { return f.name == picked; });
     if (field == structure_.end()) continue;
@@ -183,7 +172,7 @@ void IndexBuilder::ask_scope() {
   QueryContext builder{ctx_.runtime, ctx_.toolkit, ctx_.config.savq};
   const std::string condition = query(builder, forscope_);
   console().setcursor(false);
-  badscope_ = trimmed(condition).empty();
+  badscope_ = platform::trim(condition).empty();
   forscope_ = badscope_ ? std::string(" ") : condition;
 }
 
@@ -200,7 +189,7 @@ std::string IndexBuilder::ask_name() {
   std::string name(10, ' ');
   for (;;) {
     ui::one_read(ctx_.runtime, ctx_.toolkit, {{"Name of index: ", name, "@!"}});
-    const std::string typed(trimmed(name));
+    const std::string typed(platform::trim(name));
     if (typed.empty() || ctx_.keyboard().lastkey() == keys::escape) return {};
     std::string normal;
     if (platform::normal_tag_name(typed, normal)) return normal;
@@ -233,7 +222,8 @@ bool IndexBuilder::build(const std::string& name) {
   // The old index is untouched: the new one is renamed over it only once it is whole.
   const std::string file = platform::index_path_for(table_path_).filename().string();
   std::vector<std::string> texts{"Index " + name + " Not Built - " + file};
-  for (std::string& line : wrapped(result.message, message_width)) texts.push_back(std::move(line));
+  for (std::string& line : wrapped(result.message(), message_width))
+    texts.push_back(std::move(line));
   texts.resize(std::min<std::size_t>(texts.size(), 6));
   texts.emplace_back(file + " Is As It Was");
   std::vector<std::string_view> lines(texts.begin(), texts.end());

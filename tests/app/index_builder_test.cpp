@@ -45,7 +45,7 @@ void make_sales(const std::vector<std::pair<std::string, std::string>>& tags = {
                                                    {"SOLD", 'D', 8},
                                                    {"PAID", 'L', 1},
                                                    {"NOTES", 'M', 10}})
-                  .ok);
+                  .ok());
   ASSERT_TRUE(runtime.areas().use("SALES.DBF", false, "", 0, false));
   struct Row {
     const char* name;
@@ -323,7 +323,7 @@ TEST_F(IndexBuilderRoad, ATableHeldElsewhereIsRefusedAndNothingChanges) {
     } else {
       // Our own table layer in another open: as another workstation running the program.
       held = platform::Table::open("SALES.DBF", holder == Holder::shared_here, true);
-      ASSERT_TRUE(held.table) << held.message;
+      ASSERT_TRUE(held.table) << held.message();
     }
     // The table list's shared open passes a shared hold and fails at an exclusive one; the
     // builder's exclusive open fails at either.
