@@ -114,7 +114,8 @@ class IndexBuilder {
   // The tag name typed ("" when none), asked again while it is not one a tag can have.
   std::string ask_name();
   bool build(const std::string& name);
-  void warn(std::span<const std::string_view> lines);
+  // A message after the error tone, in the warning colour: for `seconds`, or until a key.
+  void warn(std::optional<double> seconds, std::span<const std::string_view> lines);
   void show_progress(std::uint32_t done, std::uint32_t total);
 
   engine::ReportContext& ctx_;
@@ -129,8 +130,7 @@ class IndexBuilder {
 bool IndexBuilder::open_exclusively() {
   const std::string name(platform::trim(ctx_.def.dbf01));
   areas().close_all();
-  std::string message;
-  if (!areas().use(name, false, "", -1, false, &message)) {
+  if (!areas().use(name, false, "", -1, false)) {
     engine::fail(ctx_, name);
     return false;
   }
@@ -176,11 +176,11 @@ void IndexBuilder::ask_scope() {
   forscope_ = badscope_ ? std::string(" ") : condition;
 }
 
-void IndexBuilder::warn(std::span<const std::string_view> lines) {
+void IndexBuilder::warn(std::optional<double> seconds, std::span<const std::string_view> lines) {
   ui::ToolkitSettings& settings = ctx_.toolkit.settings();
   settings.c_popcol = ctx_.frame().c_back;
   console().tone(111, 1);
-  ctx_.toolkit.msg_lines(warning_seconds, lines);
+  ctx_.toolkit.msg_lines(seconds, lines);
   settings.c_popcol = ctx_.frame().c_base;
   console().setcursor(false);
 }
@@ -196,7 +196,7 @@ std::string IndexBuilder::ask_name() {
     const std::string first = "Index Name " + typed + " Cannot Be Used";
     const std::string_view lines[] = {first, "Use 1 to 10 Letters, Digits or _",
                                       "Beginning With a Letter"};
-    warn(lines);
+    warn(warning_seconds, lines);
   }
 }
 
@@ -226,13 +226,8 @@ bool IndexBuilder::build(const std::string& name) {
     texts.push_back(std::move(line));
   texts.resize(std::min<std::size_t>(texts.size(), 6));
   texts.emplace_back(file + " Is As It Was");
-  std::vector<std::string_view> lines(texts.begin(), texts.end());
-  ui::ToolkitSettings& settings = ctx_.toolkit.settings();
-  settings.c_popcol = ctx_.frame().c_back;
-  console().tone(111, 1);
-  ctx_.toolkit.msg_lines(std::nullopt, lines);
-  settings.c_popcol = ctx_.frame().c_base;
-  console().setcursor(false);
+  const std::vector<std::string_view> lines(texts.begin(), texts.end());
+  warn(std::nullopt, lines);
   return false;
 }
 
@@ -245,26 +240,22 @@ std::string IndexBuilder::run() {
   if (fields_.empty())
     for (const platform::FieldInfo& field : structure_) fields_.push_back(field.name);
 
-  std::string created;
-  {
-    const std::string_view base = ctx_.frame().c_base;
-    Window field_window(ctx_.toolkit, 4, 20, 18, 60, base);
-    ui::say(console(), 4, 22, "[ Select field(s) to index on ]", base);
-    ui::say(console(), 18, 22, "[ F10 when done            ]", base);
-    Window key_window(ctx_.toolkit, 20, 5, 23, 76, base);
-    ui::say(console(), 20, 8, "[ Index key expression        ]", base);
-    console().setcolor(base);
+  const std::string_view base = ctx_.frame().c_base;
+  Window field_window(ctx_.toolkit, 4, 20, 18, 60, base);
+  ui::say(console(), 4, 22, "[ Select field(s) to index on ]", base);
+  ui::say(console(), 18, 22, "[ F10 when done            ]", base);
+  Window key_window(ctx_.toolkit, 20, 5, 23, 76, base);
+  ui::say(console(), 20, 8, "[ Index key expression        ]", base);
+  console().setcolor(base);
 
-    pick_fields();
-    if (key_.empty()) return {};
-    ask_scope();
-    if (!ctx_.toolkit.messyn("Create this index now ? ", 10, 27)) return {};
-    key_.pop_back();
-    const std::string name = ask_name();
-    if (name.empty()) return {};
-    if (build(name)) created = name;
-  }
-  return created;
+  pick_fields();
+  if (key_.empty()) return {};
+  ask_scope();
+  if (!ctx_.toolkit.messyn("Create this index now ? ", 10, 27)) return {};
+  key_.pop_back();
+  const std::string name = ask_name();
+  if (name.empty() || !build(name)) return {};
+  return name;
 }
 
 }  // namespace
