@@ -36,7 +36,8 @@ cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DKAVELD_TESTS=OFF >/dev
 cmake --build "$BUILD" -j "$(nproc)" >/dev/null
 BIN=$BUILD/bench
 KAVELD=$BUILD/kaveld
-export DATA BIN KAVELD WORK
+BENCH=$HERE
+export DATA BIN KAVELD WORK BENCH
 
 echo "bench: peers ($ROUNDS rounds) into $WORK" >&2
 PEERS_WORK=$WORK PEERS_KEEP=1 bash "$SHARED/bench/peers.sh" "$DATA" "$ROUNDS" >/dev/null ||

@@ -20,27 +20,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     start = end + 1;
   }
   for (const Command& c : commands()) {
-    const CommandSpec& spec = c.spec;
+    const CommandForm& form = c.form;
     std::ostringstream out, err;
     ParsedArgs parsed;
-    const auto status = parse_arguments(spec, args, parsed, out, err);
+    const auto status = parse_arguments(form, args, parsed, out, err);
     if (status) {
       if (*status == 0 && (out.str().rfind("usage: kaveld ", 0) != 0 || !err.str().empty()))
         __builtin_trap();
-      if (*status == 2 && (err.str().rfind("kaveld " + std::string(spec.name) + ": ", 0) != 0 ||
+      if (*status == 2 && (err.str().rfind("kaveld " + std::string(form.name) + ": ", 0) != 0 ||
                            !out.str().empty()))
         __builtin_trap();
       if (*status != 0 && *status != 2) __builtin_trap();
       continue;
     }
     if (!out.str().empty() || !err.str().empty()) __builtin_trap();
-    if (parsed.operands.size() != spec.operands.size()) __builtin_trap();
-    for (const OptionSpec& o : spec.options)
+    if (parsed.operands.size() != form.operands.size()) __builtin_trap();
+    for (const OptionForm& o : form.options)
       if (parsed.has(o.name) && !o.placeholder.empty() && parsed.value(o.name).empty())
         __builtin_trap();
-    for (const auto& [a, b] : spec.exclusive)
+    for (const auto& [a, b] : form.exclusive)
       if (parsed.has(a) && parsed.has(b)) __builtin_trap();
-    for (const auto& [a, b] : spec.needed)
+    for (const auto& [a, b] : form.needed)
       if (parsed.has(a) && !parsed.has(b)) __builtin_trap();
   }
   return 0;

@@ -47,7 +47,10 @@ struct World {
 };
 
 void run_line(World& world, std::string_view line) {
-  type_of(line, world.context);
+  // A text TYPE() finds undefined or wrong does not compile either (the same compilation
+  // refuses it): most fuzzed lines are such, so they are compiled once, not twice.
+  const std::string type = type_of(line, world.context);
+  if (type == "U" || type == "UE") return;
   auto expr = CompiledExpr::compile(line, world.context);
   if (!expr) return;
   expr->dump();

@@ -3,13 +3,13 @@
 // every other tag key for key into a new file) and the first tag deleted. A damaged old
 // index must come back as a refusal naming the file, never a crash, a hang, a read
 // outside the file, or a table or index left changed.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/base/file_error.h"
@@ -36,11 +36,19 @@ struct Folder {
   }
 };
 
+// Where the folder goes: in memory where the system has it, since every input writes the
+// index and every tag change syncs its new file (on a disk a millisecond each).
+std::filesystem::path scratch_base() {
+  std::error_code ec;
+  if (std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0)
+    return "/dev/shm";
+  return std::filesystem::temp_directory_path();
+}
+
 // A folder of this process with T.DBF, whose fields are those the fixtures' keys name.
 const std::filesystem::path& folder() {
   static const Folder dir{[] {
-    auto d = std::filesystem::temp_directory_path() /
-             ("kaveld-tag-copy-fuzz-" + std::to_string(::getpid()));
+    auto d = scratch_base() / ("kaveld-tag-copy-fuzz-" + std::to_string(::getpid()));
     std::filesystem::remove_all(d);
     std::filesystem::create_directories(d);
     std::vector<FieldDesc> fields{
@@ -65,11 +73,17 @@ const std::filesystem::path& folder() {
 }
 
 std::string bytes_of(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string bytes;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return bytes;
+  char buf[16384];
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+    bytes.append(buf, static_cast<std::size_t>(n));
+  ::close(fd);
+  return bytes;
 }
 
-void change(const std::string& path) {
+void change(const std::string& path, const std::string& before) {
   Settings settings;
   MemoryVariables variables;
   WorkAreas areas(settings);
@@ -78,7 +92,6 @@ void change(const std::string& path) {
   // stopping the open; the builder attaches the new index through it.
   if (!areas.use((folder() / "T.DBF").string(), false, "", 0, false)) return;
   install_index_support(areas, context);
-  const std::string before = bytes_of(path);
   TagOptions options;
   options.for_text = "CHECKED";
   options.sort_budget = 0;
@@ -99,10 +112,10 @@ void change(const std::string& path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string path = (folder() / "T.CDX").string();
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
-  change(path);
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0 || ::write(fd, bytes.data(), size) != static_cast<ssize_t>(size)) std::abort();
+  ::close(fd);
+  change(path, bytes);
   return 0;
 }

@@ -17,7 +17,7 @@ namespace kaveld::app {
 
 int cmd_count(const Args& args, std::ostream& out, std::ostream& err) {
   ParsedArgs parsed;
-  if (const auto status = parse_arguments(command_spec("count"), args, parsed, out, err))
+  if (const auto status = parse_arguments(command_form("count"), args, parsed, out, err))
     return *status;
   TaggedTable table;
   std::string message;

@@ -196,7 +196,7 @@ void write_records(Table& table, platform::RecordOrder& order, std::ostream& out
 
 int cmd_dump(const Args& args, std::ostream& out, std::ostream& err) {
   ParsedArgs parsed;
-  if (const auto status = parse_arguments(command_spec("dump"), args, parsed, out, err))
+  if (const auto status = parse_arguments(command_form("dump"), args, parsed, out, err))
     return *status;
   const std::string& tag = parsed.value("--tag");
   const bool has_condition = parsed.has("--for");

@@ -55,7 +55,7 @@ bool open_table(platform::WorkAreas& areas, const ParsedArgs& parsed, std::ostre
 
 int cmd_eval(const Args& args, std::ostream& out, std::ostream& err) {
   ParsedArgs parsed;
-  if (const auto status = parse_arguments(command_spec("eval"), args, parsed, out, err))
+  if (const auto status = parse_arguments(command_form("eval"), args, parsed, out, err))
     return *status;
   platform::Settings settings;
   platform::WorkAreas areas(settings);

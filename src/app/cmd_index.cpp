@@ -27,7 +27,7 @@ namespace kaveld::app {
 
 int cmd_index(const Args& args, std::ostream& out, std::ostream& err) {
   ParsedArgs parsed;
-  if (const auto status = parse_arguments(command_spec("index"), args, parsed, out, err))
+  if (const auto status = parse_arguments(command_form("index"), args, parsed, out, err))
     return *status;
   const std::string& table = parsed.operands[0];
   const std::string& tag = parsed.operands[1];

@@ -54,7 +54,7 @@ std::string status_text(const platform::PortStatus& s) {
 
 int cmd_printers(const Args& args, std::ostream& out, std::ostream& err) {
   ParsedArgs parsed;
-  if (const auto status = parse_arguments(command_spec("printers"), args, parsed, out, err))
+  if (const auto status = parse_arguments(command_form("printers"), args, parsed, out, err))
     return *status;
   struct Line {
     std::string port, target, origin, status;

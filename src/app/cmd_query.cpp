@@ -19,7 +19,7 @@ int cmd_query(platform::Runtime& runtime, const Args& args, std::ostream& err) {
   // --help); read here again for the table's name.
   ParsedArgs parsed;
   std::ostringstream help;
-  if (const auto status = parse_arguments(command_spec("query"), args, parsed, help, err))
+  if (const auto status = parse_arguments(command_form("query"), args, parsed, help, err))
     return *status;
   std::string message;
   if (!runtime.areas().use(parsed.operands[0], false, "", 1, true, &message)) {

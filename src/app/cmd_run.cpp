@@ -74,11 +74,11 @@ struct RunOptions {
 // The options of the arguments read; a status to end with when they cannot be used.
 std::optional<int> read_options(const Args& args, RunOptions& options, std::ostream& out,
                                 std::ostream& err) {
-  const CommandSpec& spec = command_spec("run");
+  const CommandForm& form = command_form("run");
   ParsedArgs parsed;
-  if (const auto status = parse_arguments(spec, args, parsed, out, err)) return status;
+  if (const auto status = parse_arguments(form, args, parsed, out, err)) return status;
   if (parsed.has("--interactive"))
-    return refuse_arguments(spec, "--interactive runs on the screen (kaveld run --help)", err);
+    return refuse_arguments(form, "--interactive runs on the screen (kaveld run --help)", err);
   options.definition = platform::table_file(parsed.operands[0], ".RPC").string();
   options.output = parsed.value("--output");
   options.quiet = parsed.has("--quiet");
@@ -86,7 +86,7 @@ std::optional<int> read_options(const Args& args, RunOptions& options, std::ostr
     options.printer = platform::canonical_port(parsed.value("--printer"));
     if (options.printer.empty())
       return refuse_arguments(
-          spec,
+          form,
           "--printer takes LPT1, LPT2, LPT3, COM1 or PRN, not '" + parsed.value("--printer") + "'",
           err);
   } else if (options.output.empty()) {

@@ -18,10 +18,10 @@
 #include "app/commands.h"
 #include "app/configuration.h"
 #include "app/report_setup.h"
-#include "app/restart.h"
 #include "app/startup.h"
 #include "definitions/writedef.h"
 #include "engine/report_tables.h"
+#include "engine/restart.h"
 #include "engine/run.h"
 #include "platform/files/files.h"
 #include "ui/screen_frame.h"
@@ -33,7 +33,7 @@ int cmd_run_interactive(platform::Runtime& runtime, const Args& args, std::ostre
   // --help); read here again for the definition's name.
   ParsedArgs parsed;
   std::ostringstream help;
-  if (const auto status = parse_arguments(command_spec("run"), args, parsed, help, err))
+  if (const auto status = parse_arguments(command_form("run"), args, parsed, help, err))
     return *status;
   const std::string name = platform::table_file(parsed.operands[0], ".RPC").string();
 
@@ -60,7 +60,7 @@ int cmd_run_interactive(platform::Runtime& runtime, const Args& args, std::ostre
   // The loading line goes before the run frame's first screen.
   ui::wincl(runtime.console());
   if (const engine::TableOpen opened = engine::open_report_tables(runtime, def); !opened) {
-    fail(context, opened.file());
+    engine::fail(context, opened.file());
     err << "kaveld run: " << name << ": " << opened.problem() << '\n';
     return 1;
   }

@@ -16,7 +16,7 @@ namespace kaveld::app {
 
 int cmd_tags(const Args& args, std::ostream& out, std::ostream& err) {
   ParsedArgs parsed;
-  if (const auto status = parse_arguments(command_spec("tags"), args, parsed, out, err))
+  if (const auto status = parse_arguments(command_form("tags"), args, parsed, out, err))
     return *status;
   auto opened = platform::Table::open(platform::table_file(parsed.operands[0]).string(),
                                       /*shared=*/true, /*read_only=*/true);

@@ -110,7 +110,7 @@ int run_words(const Args& words, std::string& program, std::ostream& out, std::o
     // The arguments are read before the screen is taken over, so that a message about
     // them, or the usage, goes to a terminal still in its ordinary state.
     ParsedArgs parsed;
-    if (const auto status = parse_arguments(command->spec, args, parsed, out, err)) return *status;
+    if (const auto status = parse_arguments(command->form, args, parsed, out, err)) return *status;
     return run_screen_program(options, command->screen, args, out, err);
   }
   if (!options.keys.empty()) {

@@ -9,8 +9,8 @@ namespace kaveld::app {
 
 namespace {
 
-const OptionSpec* find_option(const CommandSpec& spec, std::string_view name) {
-  for (const OptionSpec& o : spec.options)
+const OptionForm* find_option(const CommandForm& form, std::string_view name) {
+  for (const OptionForm& o : form.options)
     if (o.name == name) return &o;
   return nullptr;
 }
@@ -25,21 +25,21 @@ bool looks_like_option(std::string_view word, bool free_text) {
 
 // Whether `word` is one of the command's own option words (or "--"), which the word
 // before it cannot take as its value.
-bool option_word(const CommandSpec& spec, const std::string& word) {
+bool option_word(const CommandForm& form, const std::string& word) {
   if (word == "--") return true;
-  return find_option(spec, std::string_view(word).substr(0, word.find('='))) != nullptr;
+  return find_option(form, std::string_view(word).substr(0, word.find('='))) != nullptr;
 }
 
-void print_synopsis(const CommandSpec& spec, std::ostream& s) {
-  for (std::size_t i = 0; i < spec.synopsis.size(); ++i)
-    s << (i == 0 ? "usage: kaveld " : "       kaveld ") << spec.synopsis[i] << '\n';
+void print_synopsis(const CommandForm& form, std::ostream& s) {
+  for (std::size_t i = 0; i < form.synopsis.size(); ++i)
+    s << (i == 0 ? "usage: kaveld " : "       kaveld ") << form.synopsis[i] << '\n';
 }
 
-std::string too_many(const CommandSpec& spec) {
-  std::string message = spec.operands.size() == 1
-                            ? "more than one " + std::string(spec.operands[0].noun) + " given"
+std::string too_many(const CommandForm& form) {
+  std::string message = form.operands.size() == 1
+                            ? "more than one " + std::string(form.operands[0].noun) + " given"
                             : "too many arguments";
-  if (spec.free_text_last && !spec.operands.empty()) message += " (quote it as one argument)";
+  if (form.free_text_last && !form.operands.empty()) message += " (quote it as one argument)";
   return message;
 }
 
@@ -61,18 +61,18 @@ void ParsedArgs::set(std::string_view option, std::string value) {
   given_.emplace_back(std::string(option), std::move(value));
 }
 
-int refuse_arguments(const CommandSpec& spec, std::string_view message, std::ostream& err) {
-  err << "kaveld " << spec.name << ": " << message << '\n';
-  print_synopsis(spec, err);
+int refuse_arguments(const CommandForm& form, std::string_view message, std::ostream& err) {
+  err << "kaveld " << form.name << ": " << message << '\n';
+  print_synopsis(form, err);
   return 2;
 }
 
-void print_command_usage(const CommandSpec& spec, std::ostream& out) {
-  print_synopsis(spec, out);
-  out << spec.summary << '\n';
+void print_command_usage(const CommandForm& form, std::ostream& out) {
+  print_synopsis(form, out);
+  out << form.summary << '\n';
   std::vector<std::string> heads;
   std::size_t width = 0;
-  for (const OptionSpec& o : spec.options) {
+  for (const OptionForm& o : form.options) {
     std::string head(o.name);
     if (!o.placeholder.empty()) head += " " + std::string(o.placeholder);
     width = std::max(width, head.size());
@@ -80,19 +80,19 @@ void print_command_usage(const CommandSpec& spec, std::ostream& out) {
   }
   width = std::max(width, std::string_view("--help").size());
   out << "options:\n";
-  for (std::size_t i = 0; i < spec.options.size(); ++i)
-    out << "  " << heads[i] << std::string(width - heads[i].size() + 2, ' ') << spec.options[i].help
+  for (std::size_t i = 0; i < form.options.size(); ++i)
+    out << "  " << heads[i] << std::string(width - heads[i].size() + 2, ' ') << form.options[i].help
         << '\n';
   out << "  --help" << std::string(width - 6 + 2, ' ') << "this text\n";
-  for (std::string_view note : spec.notes) out << note << '\n';
+  for (std::string_view note : form.notes) out << note << '\n';
 }
 
-std::optional<int> parse_arguments(const CommandSpec& spec, const Args& args, ParsedArgs& parsed,
+std::optional<int> parse_arguments(const CommandForm& form, const Args& args, ParsedArgs& parsed,
                                    std::ostream& out, std::ostream& err) {
   parsed = ParsedArgs();
   const auto options_end_at = std::find(args.begin(), args.end(), "--");
   if (std::find(args.begin(), options_end_at, "--help") != options_end_at) {
-    print_command_usage(spec, out);
+    print_command_usage(form, out);
     return 0;
   }
   bool options_end = false;
@@ -106,44 +106,44 @@ std::optional<int> parse_arguments(const CommandSpec& spec, const Args& args, Pa
       options_end = true;
       continue;
     }
-    const bool free = spec.free_text_last && parsed.operands.size() + 1 >= spec.operands.size();
+    const bool free = form.free_text_last && parsed.operands.size() + 1 >= form.operands.size();
     if (!looks_like_option(word, free)) {
       parsed.operands.push_back(word);
       continue;
     }
     const std::size_t equals = word.find('=');
     const std::string name = word.substr(0, equals);
-    const OptionSpec* option = find_option(spec, name);
-    if (!option) return refuse_arguments(spec, "unknown option '" + word + "'", err);
+    const OptionForm* option = find_option(form, name);
+    if (!option) return refuse_arguments(form, "unknown option '" + word + "'", err);
     if (parsed.has(option->name))
-      return refuse_arguments(spec, name + " given more than once", err);
+      return refuse_arguments(form, name + " given more than once", err);
     if (option->placeholder.empty()) {
-      if (equals != std::string::npos) return refuse_arguments(spec, name + " takes no value", err);
+      if (equals != std::string::npos) return refuse_arguments(form, name + " takes no value", err);
       parsed.set(option->name, {});
       continue;
     }
     std::string value;
     if (equals != std::string::npos) {
       value = word.substr(equals + 1);
-    } else if (i + 1 < args.size() && !option_word(spec, args[i + 1])) {
+    } else if (i + 1 < args.size() && !option_word(form, args[i + 1])) {
       value = args[++i];
     }
     if (value.empty())
-      return refuse_arguments(spec, name + " needs " + std::string(option->needs), err);
+      return refuse_arguments(form, name + " needs " + std::string(option->needs), err);
     parsed.set(option->name, std::move(value));
   }
-  if (parsed.operands.size() < spec.operands.size())
+  if (parsed.operands.size() < form.operands.size())
     return refuse_arguments(
-        spec, "no " + std::string(spec.operands[parsed.operands.size()].noun) + " given", err);
-  if (parsed.operands.size() > spec.operands.size())
-    return refuse_arguments(spec, too_many(spec), err);
-  for (const auto& [a, b] : spec.exclusive)
+        form, "no " + std::string(form.operands[parsed.operands.size()].noun) + " given", err);
+  if (parsed.operands.size() > form.operands.size())
+    return refuse_arguments(form, too_many(form), err);
+  for (const auto& [a, b] : form.exclusive)
     if (parsed.has(a) && parsed.has(b))
       return refuse_arguments(
-          spec, std::string(a) + " and " + std::string(b) + " cannot be given together", err);
-  for (const auto& [a, b] : spec.needed)
+          form, std::string(a) + " and " + std::string(b) + " cannot be given together", err);
+  for (const auto& [a, b] : form.needed)
     if (parsed.has(a) && !parsed.has(b))
-      return refuse_arguments(spec, std::string(a) + " needs " + std::string(b), err);
+      return refuse_arguments(form, std::string(a) + " needs " + std::string(b), err);
   return std::nullopt;
 }
 

@@ -26,7 +26,7 @@ namespace kaveld::app {
 
 using Args = std::vector<std::string>;
 
-struct OptionSpec {
+struct OptionForm {
   std::string_view name;         // "--tag"
   std::string_view placeholder;  // the value in the usage ("NAME"); empty for a switch
   std::string_view needs;        // the value as the message names it ("a tag name")
@@ -38,12 +38,12 @@ struct OperandSpec {
   std::string_view noun;         // "table": "no table given"
 };
 
-struct CommandSpec {
+struct CommandForm {
   std::string_view name = {};                   // the command word
   std::vector<std::string_view> synopsis = {};  // the usage lines, after "kaveld "
   std::string_view summary = {};                // one line for `kaveld --help`
   std::vector<OperandSpec> operands = {};       // all of them required, in order
-  std::vector<OptionSpec> options = {};
+  std::vector<OptionForm> options = {};
   // Pairs of options that contradict each other, and options that need another.
   std::vector<std::pair<std::string_view, std::string_view>> exclusive = {};
   std::vector<std::pair<std::string_view, std::string_view>> needed = {};
@@ -64,17 +64,17 @@ class ParsedArgs {
   std::vector<std::pair<std::string, std::string>> given_;
 };
 
-// Reads `args` by `spec`. nullopt when the command is to run with `parsed`; otherwise the
+// Reads `args` by `form`. nullopt when the command is to run with `parsed`; otherwise the
 // exit status to end with at once: 0 after --help printed the usage to `out`, 2 after a
 // message and the usage lines on `err`.
-std::optional<int> parse_arguments(const CommandSpec& spec, const Args& args, ParsedArgs& parsed,
+std::optional<int> parse_arguments(const CommandForm& form, const Args& args, ParsedArgs& parsed,
                                    std::ostream& out, std::ostream& err);
 
 // "kaveld NAME: " and `message`, then the usage lines, on `err`; returns 2. For a
 // command's own refusals of what its arguments say.
-int refuse_arguments(const CommandSpec& spec, std::string_view message, std::ostream& err);
+int refuse_arguments(const CommandForm& form, std::string_view message, std::ostream& err);
 
 // The command's usage: its synopsis, its summary, one line for each option, its notes.
-void print_command_usage(const CommandSpec& spec, std::ostream& out);
+void print_command_usage(const CommandForm& form, std::ostream& out);
 
 }  // namespace kaveld::app

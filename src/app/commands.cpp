@@ -14,7 +14,7 @@ namespace {
 
 const std::vector<Command>& table() {
   static const std::vector<Command> all = {
-      {.spec = {.name = "dump",
+      {.form = {.name = "dump",
                 .synopsis = {"dump TABLE [--structure | [--tag NAME] [--for CONDITION]]"},
                 .summary = "the records of a table as CSV, or its structure",
                 .operands = {{"TABLE", "table"}},
@@ -29,7 +29,7 @@ const std::vector<Command>& table() {
                           "A CONDITION that does not compile ends with status 2 and the",
                           "parser's message; one that fails on a record with status 1."}},
        .batch = cmd_dump},
-      {.spec = {.name = "count",
+      {.form = {.name = "count",
                 .synopsis = {"count TABLE CONDITION"},
                 .summary = "the number of records for which a condition holds",
                 .operands = {{"TABLE", "table"}, {"CONDITION", "condition"}},
@@ -38,7 +38,7 @@ const std::vector<Command>& table() {
                           "Exit status 0; 1 when the table cannot be read or CONDITION fails on",
                           "a record; 2 when CONDITION does not compile or is not a condition."}},
        .batch = cmd_count},
-      {.spec = {.name = "eval",
+      {.form = {.name = "eval",
                 .synopsis = {"eval [--table TABLE] [--record N] EXPR"},
                 .summary = "the type letters and the value of an expression",
                 .operands = {{"EXPR", "expression"}},
@@ -52,7 +52,7 @@ const std::vector<Command>& table() {
                           "type is U, UE or UI (the reason on standard error) or the table cannot",
                           "be read at record N; 2 for arguments not understood."}},
        .batch = cmd_eval},
-      {.spec =
+      {.form =
            {.name = "tags",
             .synopsis = {"tags TABLE"},
             .summary = "the tags of a table's compound index",
@@ -60,7 +60,7 @@ const std::vector<Command>& table() {
             .notes =
                 {"One line a tag: name, key, FOR condition, ascending/descending, tab-separated."}},
        .batch = cmd_tags},
-      {.spec = {.name = "index",
+      {.form = {.name = "index",
                 .synopsis = {"index TABLE TAG KEY [--for CONDITION]"},
                 .summary = "creates or replaces a tag of a table's compound index",
                 .operands = {{"TABLE", "table"}, {"TAG", "tag name"}, {"KEY", "key"}},
@@ -70,7 +70,7 @@ const std::vector<Command>& table() {
                 .notes = {"TAG is 1 to 10 letters, digits or _, starting with a letter. Prints",
                           "\"INDEX: tag TAG, N keys\"."}},
        .batch = cmd_index},
-      {.spec =
+      {.form =
            {.name = "run",
             .synopsis = {"run NAME.RPC [--output FILE | --printer PORT] [--quiet]",
                          "[--keys SCRIPT [--dump FILE]] run --interactive NAME.RPC"},
@@ -93,18 +93,18 @@ const std::vector<Command>& table() {
        .batch = cmd_run,
        .screen = cmd_run_interactive,
        .screen_option = "--interactive"},
-      {.spec = {.name = "printers",
+      {.form = {.name = "printers",
                 .synopsis = {"printers"},
                 .summary = "the printer ports, their targets and whether they are ready",
                 .notes = {"One line a port (LPT1, LPT2, LPT3, COM1): its target, where it comes",
                           "from (environment, settings file and line, default) and whether it",
                           "can be printed to now, or why not. Nothing is sent. Exit status 0."}},
        .batch = cmd_printers},
-      {.spec = {.name = "toolkit",
+      {.form = {.name = "toolkit",
                 .synopsis = {"[--keys SCRIPT [--dump FILE]] toolkit"},
                 .summary = "a demonstration of the screen toolkit"},
        .screen = cmd_toolkit},
-      {.spec = {.name = "query",
+      {.form = {.name = "query",
                 .synopsis = {"[--keys SCRIPT [--dump FILE]] query TABLE"},
                 .summary = "the query builder on a table",
                 .operands = {{"TABLE", "table"}},
@@ -130,14 +130,14 @@ std::span<const Command> commands() {
 
 const Command* find_command(std::string_view name) {
   for (const Command& c : table())
-    if (c.spec.name == name) return &c;
+    if (c.form.name == name) return &c;
   return nullptr;
 }
 
-const CommandSpec& command_spec(std::string_view name) {
+const CommandForm& command_form(std::string_view name) {
   const Command* c = find_command(name);
   if (!c) std::abort();  // every caller names a row of the table
-  return c->spec;
+  return c->form;
 }
 
 void print_usage(std::ostream& s) {
@@ -147,9 +147,9 @@ void print_usage(std::ostream& s) {
        "Without a command the report writer runs, in DIR or the current directory.\n"
        "commands (kaveld COMMAND --help for the arguments of one):\n";
   std::size_t width = 0;
-  for (const Command& c : table()) width = std::max(width, c.spec.name.size());
+  for (const Command& c : table()) width = std::max(width, c.form.name.size());
   for (const Command& c : table())
-    s << "  " << c.spec.name << std::string(width - c.spec.name.size() + 2, ' ') << c.spec.summary
+    s << "  " << c.form.name << std::string(width - c.form.name.size() + 2, ' ') << c.form.summary
       << '\n';
   s << "options before the command:\n"
        "  --dir DIR      work in the directory DIR\n"

@@ -38,7 +38,7 @@ int cmd_run_interactive(platform::Runtime& runtime, const Args& args, std::ostre
 int cmd_query(platform::Runtime& runtime, const Args& args, std::ostream& err);
 
 struct Command {
-  CommandSpec spec = {};
+  CommandForm form = {};
   int (*batch)(const Args& args, std::ostream& out, std::ostream& err) = nullptr;
   int (*screen)(platform::Runtime& runtime, const Args& args, std::ostream& err) = nullptr;
   // For a word that is both: the option that makes it the screen program.
@@ -53,7 +53,7 @@ std::span<const Command> commands();
 // The command of that word, or null.
 const Command* find_command(std::string_view name);
 // The description of a command of the table, by its word.
-const CommandSpec& command_spec(std::string_view name);
+const CommandForm& command_form(std::string_view name);
 
 // Looks the command word up and runs its batch command; 2 with a message for a word that
 // names none.

@@ -3,9 +3,9 @@
 
 #include "app/app_context.h"
 #include "app/main_loop.h"
-#include "app/restart.h"
 #include "definitions/writedef.h"
 #include "designer/design_session.h"
+#include "engine/restart.h"
 #include "engine/run.h"
 #include "query/bldndx.h"
 #include "query/query_step.h"
@@ -44,7 +44,7 @@ class Design {
 
 // DO_QUERY with the program's restart hint.
 void do_query(AppContext& c) {
-  query::do_query(c, [&c] { show_quit(c); });
+  query::do_query(c, [&c] { engine::show_quit(c); });
 }
 
 void run_report(AppContext& c) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/main_loop.h"
-#include "app/restart.h"
+#include "engine/restart.h"
 #include "platform/base/text.h"
 #include "platform/files/files.h"
 #include "platform/screen/achoice.h"
@@ -122,7 +122,7 @@ void get_menu(AppContext& c) {
   const Dialogues& d = c.dialogues;
 
   console.setcursor(false);
-  unbind_restart(keyboard);
+  engine::unbind_restart(keyboard);
   keyboard.set_hotkey(keys::f5, {});
   c.def.db_count = 0;
   initglob(c);
@@ -144,7 +144,7 @@ void get_menu(AppContext& c) {
         c.control.mtype = "R";
         console.setcolor(ui::plain_color);
         blank(console, 2, 23);
-        bind_restart(c);
+        engine::bind_restart(c);
         return;
       case saved_reports:
         if (!d.offers_saved_reports()) break;
@@ -157,7 +157,7 @@ void get_menu(AppContext& c) {
         if (!d.offers_labels()) break;
         c.def.rtype = "M1 ";
         c.control.mmenu = false;
-        bind_restart(c);
+        engine::bind_restart(c);
         blank(console, 2, 23, 70);
         return;
       case printer_setup:
@@ -177,7 +177,7 @@ void get_menu(AppContext& c) {
         if (!d.offers_index_builder()) break;
         c.control.mtype = "X1";
         c.control.mmenu = false;
-        unbind_restart(keyboard);
+        engine::unbind_restart(keyboard);
         blank(console, 2, 23, 70);
         return;
       case change_directory:

@@ -5,7 +5,7 @@
 
 #include "app/configuration.h"
 #include "app/main_loop.h"
-#include "app/restart.h"
+#include "engine/restart.h"
 #include "platform/screen/keys.h"
 #include "ui/screen_frame.h"
 #include "ui/system_services.h"
@@ -63,7 +63,7 @@ void hsekeep(AppContext& c) {
   ui::capslock(c.keyboard());
   // _KILLIT: F5 is taken and nothing happens, wherever this binding is in force.
   c.keyboard().set_hotkey(platform::keys::f5, [](std::string_view, int, std::string_view) {});
-  bind_restart(c);
+  engine::bind_restart(c);
   c.control.mtype = " ";
 }
 

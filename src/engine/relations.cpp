@@ -175,12 +175,18 @@ void relational_two(platform::Runtime& runtime, ui::Toolkit& toolkit, RunState& 
         const platform::ScopedSetting<bool> inexact(settings.exact, false);
         return key_matches(platform::evaluate_or_die(*key2), h_key1);
       };
+      // Each record's key is evaluated once: the test after a step is the next turn's
+      // test of the same record (nothing moves it in between).
+      bool matched = false;
+      bool tested = false;
       while (!at_end()) {
         if (keyboard.inkey() == platform::keys::escape) {
           escaped = true;
           break;
         }
-        if (same_key()) {
+        if (!tested) matched = same_key();
+        tested = false;
+        if (matched) {
           didtot = false;
           paws_it(runtime, state);
           secondary(runtime, toolkit, state);
@@ -189,8 +195,12 @@ void relational_two(platform::Runtime& runtime, ui::Toolkit& toolkit, RunState& 
           check_page(runtime, state, state.line, 2);
           output.qout(margin3);
           state.line += 1;
+          if (!at_end()) {
+            matched = same_key();
+            tested = true;
+          }
         }
-        if (at_end() || !same_key()) {
+        if (at_end() || !matched) {
           output.qout();
           if (state.do_total) {
             show_tot02(runtime, state, TotalLevel::l2);

@@ -11,8 +11,8 @@
 
 #include "app/report_setup.h"
 #include "app/report_writer_run.h"
-#include "app/restart.h"
 #include "app/startup.h"
+#include "engine/restart.h"
 #include "platform/screen/dbedit.h"
 #include "platform/screen/forms.h"
 #include "platform/screen/keys.h"
@@ -80,7 +80,7 @@ struct Flows {
         c.def.rtype = "S1";
         c.def.db_count = 1;
         c.control.mmenu = false;
-        bind_restart(c);
+        engine::bind_restart(c);
       } else {
         c.control.mtype = " ";
       }
@@ -229,7 +229,7 @@ TEST_F(LoopTest, TheLabelFlowRunsTheQueryThenTheLabelsThenTheMainMenu) {
 TEST_F(LoopTest, FailReportsTheFileTrimmedClosesEveryTableAndRestarts) {
   flows.design = [](AppContext& c) {
     ASSERT_TRUE(c.runtime.areas().use("INVOICE", true, "", 1, true));
-    if (!c.runtime.areas().use("NOSUCH.DBF", true, "", 1, true)) fail(c, "  NOSUCH.DBF   ");
+    if (!c.runtime.areas().use("NOSUCH.DBF", true, "", 1, true)) engine::fail(c, "  NOSUCH.DBF   ");
   };
   ReportWriterRun run({keys::enter, 'S', testing::timeout, keys::escape});
   EXPECT_EQ(run.run(flows.dialogues), 3);
@@ -306,7 +306,7 @@ TEST_F(LoopTest, ShowQuitWritesTheHintUnlessHidden) {
       context.console().setcolor("W/N");
       context.console().scroll(24, 0, 24, 79);
       context.control.edfull = c.edfull;
-      show_quit(context, c.hidden);
+      engine::show_quit(context, c.hidden);
       read_a_field(context);
     };
     flows.log.clear();

@@ -48,11 +48,11 @@ TEST(ManualPage, DescribesEveryCommandAndOption) {
   ASSERT_FALSE(page.empty());
   EXPECT_NE(page.find("\"kaveld " + std::string(version) + "\""), std::string::npos);
   for (const Command& c : commands()) {
-    const std::string name(c.spec.name);
+    const std::string name(c.form.name);
     SCOPED_TRACE(name);
     const std::string sections = sections_of(page, name);
     EXPECT_FALSE(sections.empty());
-    for (const OptionSpec& o : c.spec.options)
+    for (const OptionForm& o : c.form.options)
       EXPECT_NE(sections.find(std::string(o.name)), std::string::npos) << o.name;
   }
   for (const char* option : {"--dir", "--keys", "--dump", "--blink=", "--help", "--version"})

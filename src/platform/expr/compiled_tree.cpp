@@ -370,6 +370,45 @@ class BinaryNode : public Node {
   NodePtr right_;
 };
 
+// Two character fields joined with "+", the usual key of a two-part tag (CUSTNO+INVNO),
+// evaluated for every record a relation walks or an index build reads: both fields' bytes
+// go straight into the slot, which keeps its length from one record to the next, without
+// a slot of their own each. The value is the one ArithmeticNode gives.
+class JoinedFieldsNode final : public BinaryNode {
+ public:
+  JoinedFieldsNode(std::string op_text, NodePtr left, NodePtr right)
+      : BinaryNode(ValueType::character, TokenKind::plus, std::move(op_text), std::move(left),
+                   std::move(right)),
+        first_(*left_->bound_field()),
+        second_(*right_->bound_field()) {}
+
+  static bool suits(TokenKind op, const Node& left, const Node& right) {
+    return op == TokenKind::plus && text_field(left) && text_field(right);
+  }
+
+  const Value& eval(Frame& frame) const override {
+    const char* a = field_bytes(frame, first_);
+    const char* b = field_bytes(frame, second_);
+    const std::size_t wa = first_.bytes.width;
+    const std::size_t wb = second_.bytes.width;
+    Value& out = frame.slots[slot_];
+    out.type = ValueType::character;
+    if (out.text.size() != wa + wb) out.text.resize(wa + wb);
+    std::memcpy(out.text.data(), a, wa);
+    std::memcpy(out.text.data() + wa, b, wb);
+    return out;
+  }
+
+ private:
+  static bool text_field(const Node& node) {
+    const BoundField* field = node.bound_field();
+    return field != nullptr && field->bytes.form == FieldBytes::Form::text;
+  }
+
+  BoundField first_;
+  BoundField second_;
+};
+
 ValueType arithmetic_type(TokenKind op, ValueType a, ValueType b) {
   using VT = ValueType;
   if (op != TokenKind::plus && op != TokenKind::minus) return VT::number;
@@ -879,6 +918,10 @@ NodePtr make_unary(TokenKind op, NodePtr operand, int slot) {
 NodePtr make_binary(TokenKind op, std::string op_text, NodePtr left, NodePtr right, int slot) {
   bool arithmetic = op == TokenKind::plus || op == TokenKind::minus || op == TokenKind::star ||
                     op == TokenKind::slash || op == TokenKind::percent || op == TokenKind::power;
+  if (arithmetic && JoinedFieldsNode::suits(op, *left, *right))
+    return with_slot(
+        std::make_unique<JoinedFieldsNode>(std::move(op_text), std::move(left), std::move(right)),
+        slot);
   if (arithmetic) {
     ValueType type = arithmetic_type(op, left->type(), right->type());
     return with_slot(std::make_unique<ArithmeticNode>(type, op, std::move(op_text), std::move(left),

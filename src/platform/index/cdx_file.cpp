@@ -113,7 +113,13 @@ std::unique_ptr<CdxFile> CdxFile::open(const std::string& path,
   return file;
 }
 
+bool CdxFile::link_fits(std::uint32_t offset) const {
+  return offset % cdx::block_size == 0 && offset >= cdx::header_size &&
+         static_cast<std::uint64_t>(offset) + cdx::block_size <= size_;
+}
+
 void CdxFile::check_link(std::uint32_t offset, const std::string& what) const {
+  if (link_fits(offset)) return;
   std::string at = what + ": offset " + std::to_string(offset);
   if (offset % cdx::block_size != 0) fail(at + " is not on a 512-byte boundary");
   if (offset < cdx::header_size) fail(at + " lies inside the directory header");
@@ -286,7 +292,8 @@ std::shared_ptr<const CdxNode> CdxFile::node(const CdxTag& tag, std::uint32_t of
   std::size_t found = find_slot(offset);
   if (found < slots_.size()) {
     Slot& slot = slots_[found];
-    if (slot.node->key_length == tag.key_length && slot.node->pad == pad) {
+    if (slot.node->key_length == tag.key_length && slot.node->pad == pad &&
+        slot.directory == tag.name.empty()) {
       slot.referenced = true;
       return slot.node;
     }
@@ -311,20 +318,20 @@ std::shared_ptr<const CdxNode> CdxFile::node(const CdxTag& tag, std::uint32_t of
     index_slot(found);
   }
   // `found` is now this offset's slot (a block read again as part of another tag, with
-  // another key length or pad, takes its old slot).
+  // another key length or pad, or for the directory, takes its old slot).
   Slot& slot = slots_[found];
   if (slot.node) cache_used_ -= node_bytes(*slot.node);
   slot.node = decoded;
   slot.referenced = true;
+  slot.directory = tag.name.empty();
   cache_used_ += cost;
   return decoded;
 }
 
 CdxNode CdxFile::decode(const CdxTag& tag, std::uint32_t offset, char pad) const {
-  std::string label = where(tag);
-  check_link(offset, label + ": node link");
+  if (!link_fits(offset)) check_link(offset, where(tag) + ": node link");
   unsigned char block[cdx::block_size];
-  read_block(offset, block, label + " " + node_at(offset));
+  read_block(offset, block, where(tag) + " " + node_at(offset));
   CdxNode node;
   node.offset = offset;
   node.key_length = tag.key_length;

@@ -133,8 +133,11 @@ class CdxFile {
   void check(const CdxTag& tag, char pad);
 
   [[noreturn]] void fail(const std::string& problem) const;
-  // Fails unless `offset` can be a node: on a block boundary, past the directory header,
-  // inside the file. `what` names the link for the message.
+  // Whether `offset` can be a node: on a block boundary, past the directory header,
+  // inside the file. A walk asks at every node, so it makes the name of a link for
+  // check_link only when this says no.
+  bool link_fits(std::uint32_t offset) const;
+  // Fails unless link_fits(offset). `what` names the link for the message.
   void check_link(std::uint32_t offset, const std::string& what) const;
 
  private:
@@ -154,6 +157,9 @@ class CdxFile {
     std::uint32_t offset = 0;
     bool referenced = false;
     std::shared_ptr<const CdxNode> node;
+    // Read for the directory, whose record numbers are tag-header offsets and go
+    // unchecked: such a node is never a tag's, nor a tag's the directory's.
+    bool directory = false;
   };
   std::size_t find_slot(std::uint32_t offset) const;  // slots_.size() when absent
   void index_slot(std::size_t slot);

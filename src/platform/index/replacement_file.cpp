@@ -19,7 +19,7 @@ constexpr std::size_t window_capacity = 1 << 20;
 }  // namespace
 
 ReplacementFile::ReplacementFile(std::filesystem::path target, ReplaceFaultHook hook)
-    : target_(std::move(target)), hook_(std::move(hook)), window_(window_capacity) {
+    : target_(std::move(target)), hook_(std::move(hook)) {
   try {
     replacement_ = std::make_unique<FileReplacement>(
         target_,
@@ -37,14 +37,20 @@ ReplacementFile::~ReplacementFile() = default;
 
 void ReplacementFile::write(std::uint64_t offset, const void* data, std::size_t size) {
   const std::uint64_t end = offset + size;
-  const std::uint64_t window_end = window_start_ + window_.size();
+  const std::uint64_t window_end = window_start_ + window_capacity;
+  const auto* bytes = static_cast<const unsigned char*>(data);
   if (offset >= window_start_ && end <= window_end) {
     std::size_t at = static_cast<std::size_t>(offset - window_start_);
-    // Bytes between what the window holds and this write are a hole the writer fills
-    // later (through write_through, since the window only moves forwards).
-    if (at > window_used_) std::memset(window_.data() + window_used_, 0, at - window_used_);
-    std::memcpy(window_.data() + at, data, size);
-    window_used_ = std::max(window_used_, static_cast<std::size_t>(end - window_start_));
+    // The window grows as it fills, so a small index allocates and clears only what it
+    // writes. Bytes between what the window holds and this write are a hole (zeros) the
+    // writer fills later (through write_through, since the window only moves forwards).
+    if (at > window_.size()) window_.resize(at);
+    if (at == window_.size()) {
+      window_.insert(window_.end(), bytes, bytes + size);
+    } else {
+      if (window_.size() < at + size) window_.resize(at + size);
+      std::memcpy(window_.data() + at, bytes, size);
+    }
     return;
   }
   if (end <= window_start_) {
@@ -52,10 +58,9 @@ void ReplacementFile::write(std::uint64_t offset, const void* data, std::size_t 
     return;
   }
   flush_window();
-  if (offset >= window_start_ && size <= window_.size()) {
+  if (offset >= window_start_ && size <= window_capacity) {
     window_start_ = offset;
-    std::memcpy(window_.data(), data, size);
-    window_used_ = size;
+    window_.assign(bytes, bytes + size);
     return;
   }
   write_through(offset, data, size);
@@ -63,12 +68,12 @@ void ReplacementFile::write(std::uint64_t offset, const void* data, std::size_t 
 }
 
 void ReplacementFile::flush_window() {
-  if (window_used_ == 0) return;
-  write_through(window_start_, window_.data(), window_used_);
+  if (window_.empty()) return;
+  write_through(window_start_, window_.data(), window_.size());
   // The window moves past what it wrote: a later write there goes straight to the file
   // and is not overwritten by a stale copy.
-  window_start_ += window_used_;
-  window_used_ = 0;
+  window_start_ += window_.size();
+  window_.clear();
 }
 
 void ReplacementFile::write_through(std::uint64_t offset, const void* data, std::size_t size) {

@@ -66,10 +66,9 @@ class ReplacementFile {
   ReplaceFaultHook hook_;
   std::unique_ptr<FileReplacement> replacement_;
   int fd_ = -1;
-  // The window: bytes for [window_start_, window_start_ + window_.size()).
+  // The window: the bytes written so far for [window_start_, window_start_ + 1 MiB).
   std::vector<unsigned char> window_;
   std::uint64_t window_start_ = 0;
-  std::size_t window_used_ = 0;
 };
 
 }  // namespace kaveld::platform

@@ -92,15 +92,19 @@ std::shared_ptr<const CdxNode> TagCursor::sibling(const CdxNode& from, Direction
     run_ = 0;
   }
   const CdxTag& t = tag();
-  std::string at = "tag " + t.name + ": leaf at offset " + std::to_string(from.offset);
-  if (++run_ > file_.block_count()) file_.fail(at + ": node links loop");
-  file_.check_link(link,
-                   at + (direction == Direction::right ? ", right sibling" : ", left sibling"));
+  // A walk passes here at every leaf: the messages are made only for a fault.
+  const auto at = [&] {
+    return "tag " + t.name + ": leaf at offset " + std::to_string(from.offset);
+  };
+  if (++run_ > file_.block_count()) file_.fail(at() + ": node links loop");
+  if (!file_.link_fits(link))
+    file_.check_link(link,
+                     at() + (direction == Direction::right ? ", right sibling" : ", left sibling"));
   auto n = file_.node(t, link, pad_);
-  if (!n->leaf) file_.fail(at + " links to an interior node as its sibling");
+  if (!n->leaf) file_.fail(at() + " links to an interior node as its sibling");
   std::uint32_t back = direction == Direction::right ? n->left : n->right;
   if (back != from.offset)
-    file_.fail(at + " and its sibling at offset " + std::to_string(link) +
+    file_.fail(at() + " and its sibling at offset " + std::to_string(link) +
                " disagree on their links");
   return n;
 }
@@ -260,7 +264,8 @@ std::size_t TagCursor::upcoming(std::uint32_t* out, std::size_t max) {
         continue;
       }
       if (leaf->right == cdx::no_link || ++hops > file_.block_count()) break;
-      file_.check_link(leaf->right, "tag " + tag().name + ": a leaf's right sibling");
+      if (!file_.link_fits(leaf->right))
+        file_.check_link(leaf->right, "tag " + tag().name + ": a leaf's right sibling");
       std::shared_ptr<const CdxNode> right = file_.node(tag(), leaf->right, pad_);
       if (!right->leaf) break;
       leaf = std::move(right);

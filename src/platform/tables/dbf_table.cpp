@@ -28,8 +28,10 @@ constexpr int currency_width = 21;
 constexpr int currency_decimals = 4;
 constexpr int double_width = 20;
 
-// Bytes of records read per system call.
+// Bytes of records read per system call; a table smaller than that gets a chunk of its
+// own size, but not below the floor, so that it may still grow while open.
 constexpr std::size_t chunk_bytes = 128 * 1024;
+constexpr std::size_t small_chunk_bytes = 16 * 1024;
 
 // The latest Julian day a date-time field can name (9999-12-31).
 constexpr std::int32_t last_day = 5373484;
@@ -117,7 +119,9 @@ DbfTable::DbfTable(std::unique_ptr<TableFile> file, std::unique_ptr<TableFile> l
   // Both buffers stay readable a little past their last record for the number reader.
   blank_.assign(record_length_ + number_slack, ' ');
   current_ = blank_.data();
-  std::size_t per_chunk = std::max<std::size_t>(1, chunk_bytes / record_length_);
+  const std::size_t table_bytes = std::uint64_t{count_} * record_length_;
+  const std::size_t wanted = std::clamp(table_bytes, small_chunk_bytes, chunk_bytes);
+  std::size_t per_chunk = std::max<std::size_t>(1, wanted / record_length_);
   chunk_.resize(per_chunk * record_length_ + number_slack);
   cache_ = RecordCache(header_length_, record_length_);
   ahead_ = RecordAhead(header_length_, record_length_);
@@ -161,8 +165,8 @@ void DbfTable::read_header() {
   if (file_->read_at(0, head.data(), head.size()) < head.size())
     throw TableError(path(), "the header is cut short");
   // dBASE 7 reuses version byte 0x04 but puts a language driver name where the first
-  // field's type letter would be.
-  if (version_ == dbf::version_dbase4 &&
+  // field's type letter would be (a header too short for that letter has no fields).
+  if (version_ == dbf::version_dbase4 && head.size() > dbf::header_size + dbf::fd_type &&
       !is_letter(static_cast<char>(head[dbf::header_size + dbf::fd_type])))
     throw TableError(path(),
                      "dBASE 7 tables (version byte 0x04 with 48-byte field "

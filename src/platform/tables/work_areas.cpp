@@ -280,15 +280,9 @@ bool WorkArea::continue_locate(const std::function<bool()>& condition) {
 
 // ---- WorkAreas ----
 
-WorkArea& WorkAreas::area(int n) {
-  if (n < 1 || n > max_work_areas)
-    throw std::out_of_range("work area " + std::to_string(n) + " does not exist (1 to " +
-                            std::to_string(max_work_areas) + ")");
-  return areas_[n];
-}
-
-const WorkArea& WorkAreas::area(int n) const {
-  return const_cast<WorkAreas*>(this)->area(n);
+void WorkAreas::no_such_area(int n) {
+  throw std::out_of_range("work area " + std::to_string(n) + " does not exist (1 to " +
+                          std::to_string(max_work_areas) + ")");
 }
 
 void WorkAreas::reopen_index(int n) {

@@ -190,8 +190,14 @@ class WorkAreas {
   bool select(int area);
   // The area holding alias (case-insensitive), or 0.
   int find_alias(std::string_view alias) const;
-  WorkArea& area(int n);  // 1..max_work_areas; std::out_of_range otherwise
-  const WorkArea& area(int n) const;
+  // 1..max_work_areas; std::out_of_range otherwise. Inline: a report asks for its areas
+  // several times a record.
+  WorkArea& area(int n) {
+    if (n < 1 || n > max_work_areas) [[unlikely]]
+      no_such_area(n);
+    return areas_[n];
+  }
+  const WorkArea& area(int n) const { return const_cast<WorkAreas*>(this)->area(n); }
   WorkArea& current() { return area(selected_); }
   bool neterr() const { return neterr_; }
   void close(int area);  // DBCLOSEARE on that area
@@ -223,6 +229,7 @@ class WorkAreas {
 
  private:
   int free_area() const;
+  [[noreturn]] static void no_such_area(int n);
 
   const Settings& settings_;
   WorkArea areas_[max_work_areas + 1];

@@ -3,7 +3,8 @@
 // `constant op FIELD` against the same comparison of `(FIELD + "")` or `(FIELD + 0)`,
 // which the general path evaluates, on records with awkward field texts, under every
 // comparison operator and both settings of exact comparison; chains of such comparisons
-// against chains the general path takes.
+// against chains the general path takes; two text fields joined with "+" against the
+// general join.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -195,6 +196,54 @@ TEST_F(FieldCompare, AChainReachesAClosedTableOnlyWhenItGetsThere) {
   area.go_to(3);  // AMOUNT 500.01: the second is asked
   EXPECT_THROW(all->evaluate(), EvalError);
   EXPECT_THROW(any->evaluate(), EvalError);
+}
+
+// Two text fields joined with "+" (the key of a two-part tag) give the general join's
+// text, on every record and at end of file, from one area or two, inside longer joins
+// too; a closed table fails as a field of its own does.
+TEST_F(FieldCompare, JoinedTextFieldsAreTheGeneralJoin) {
+  ASSERT_TRUE(areas_.use((dir_ / "T.DBF").string(), true, "OTHER", 1, true));
+  ASSERT_TRUE(areas_.select(1));
+  areas_.area(areas_.find_alias("OTHER")).go_to(6);
+  const std::pair<const char*, const char*> cases[] = {
+      {"CODE+TAG", "(CODE + \"\")+TAG"},
+      {"TAG + CODE", "TAG + (CODE + \"\")"},
+      {"CODE+CODE", "(CODE + \"\")+CODE"},
+      {"CODE+OTHER->TAG", "(CODE + \"\")+OTHER->TAG"},
+      {"CODE+TAG+CODE", "((CODE + \"\")+TAG)+CODE"},
+      {"UPPER(TAG+CODE)", "UPPER((TAG + \"\")+CODE)"},
+  };
+  WorkArea& area = areas_.current();
+  for (const auto& [text, general] : cases) {
+    auto fast = compile(text);
+    auto slow = compile(general);
+    ASSERT_TRUE(fast && slow);
+    for (area.go_top();; area.skip()) {
+      const Value want = slow->evaluate();
+      const Value& got = fast->evaluate();
+      ASSERT_EQ(got.type, ValueType::character) << text;
+      EXPECT_EQ(got.text, want.text) << text << " on record " << area.recno;
+      if (area.eof) break;
+    }
+  }
+  auto joined = compile("CODE+OTHER->TAG");
+  auto alone = compile("OTHER->TAG");
+  ASSERT_TRUE(joined && alone);
+  areas_.close(areas_.find_alias("OTHER"));
+  area.go_to(1);
+  std::string want;
+  try {
+    alone->evaluate();
+  } catch (const EvalError& e) {
+    want = e.reason();
+  }
+  EXPECT_FALSE(want.empty());
+  try {
+    joined->evaluate();
+    ADD_FAILURE() << "a join with a closed table evaluated";
+  } catch (const EvalError& e) {
+    EXPECT_EQ(e.reason(), want);
+  }
 }
 
 }  // namespace

@@ -242,6 +242,23 @@ TEST(CdxCorruption, RecordsPastTheTablesEnd) {
   EXPECT_EQ(problem_of(dir, b.bytes), "") << "no record count: any record number";
 }
 
+// A tag whose root is the directory's own leaf, whose "records" are tag-header offsets: the
+// node the directory read (and cached) must not reach the tag unchecked, for a tag's keys
+// must name records of the table. Changing the tags of such an index once ended with an
+// uncaught exception.
+TEST(CdxCorruption, ATagRootedInTheDirectoryIsCheckedAsATag) {
+  testing::ScratchDir dir;
+  BuiltTag tag;
+  tag.name = "ROOM";
+  tag.key_text = "room";
+  tag.key_length = 10;  // the directory's key length, so the two share a cached node
+  tag.entries = text_entries({"A", "B", "C"}, 10);
+  Built b = build(tag);
+  put32(b.bytes, b.tag.header, 1024);
+  EXPECT_EQ(problem_of(dir, b.bytes, 3),
+            "tag ROOM: node at offset 1024 names record 1536, past the table's last record 3");
+}
+
 TEST(CdxCorruption, LoopsInDescendingTagsAreBoundedToo) {
   // Descending tags are not checked for order, so only the step bound stops a circle: the
   // first two leaves point at each other, and the walk towards the smallest key (stored

@@ -1,5 +1,27 @@
 // The reader against the real files of other tools: every tag of every fixture index
 // walked both ways and compared with the reference listings, byte for byte.
+//
+// The indexes lie in the shared folder (../shared/fixtures/interop/, whose README gives
+// each file's origin and licence), not in this repository. Each set's expected/ folder
+// holds listings made by a small reader written from the format description:
+// <index>.tags.txt, one tag a line in creation order; <index>.<TAG>.txt, the keys in
+// index order as KEY<TAB>RECNO between a "#" header and trailer line. For character and
+// numeric tags they agree with an independent reader (Perl XBase::Index); for nullable
+// tags they leave out the leading NULL-marker byte, which that reader keeps.
+// What the indexes hold:
+// - every tag is a single root leaf: multi-level trees, 8-byte numeric keys, date keys and
+//   descending tags are the business of the tests that build their own indexes;
+// - the Visual FoxPro files set bit 0x04 in the node attribute (value 7), which a reader
+//   must tolerate; payments.cdx has directory options 0xE4;
+// - rooms.cdx (directory options 0xE0) has ROOMNAME, FACILITY and three FOR tags on
+//   roomname (AUDIO, MAIN, FILM: 13, 21 and 6 keys), an all-blank key stored as zero
+//   bytes, keys with leading blanks, mixed case (`BAY 7` before `Bay  1`), duplicate
+//   prefixes and tag-header offsets that need 16 bits;
+// - calls.CDX has a candidate tag and one with duplicate keys (in record order);
+//   contacts.CDX's TYPE_ID names the database's long field name contact_type_id;
+// - employees.cdx and payments.cdx have nullable character and integer tags (one marker
+//   byte before the key); foxref_ref.cdx a nullable logical tag (keys 80 46);
+// - issue115.cdx is stale: each tag holds only record 1 of the table's 9.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <random>
+#include <vector>
 
 #include "platform/base/file_error.h"
 #include "platform/index/cdx_file.h"
@@ -285,6 +286,51 @@ TEST(ReplacementFile, AFailureAtAnyStepLeavesTheOldFileOrTheNewOne) {
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
     EXPECT_EQ(files, 1) << "no temporary file left, failing at step " << fail_at;
     if (!failed) break;
+  }
+}
+
+// Writes in any order, inside and around the in-memory window (1 MiB from the first byte
+// it holds), land where they say: compared with the same writes applied to a string.
+TEST(ReplacementFile, WritesInAnyOrderLandWhereTheySay) {
+  constexpr std::uint64_t mib = 1 << 20;
+  struct Write {
+    std::uint64_t at;
+    std::size_t size;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Write> writes;
+  };
+  std::vector<Case> cases = {
+      {"forwards", {{0, 512}, {512, 512}, {1024, 100}}},
+      {"a hole filled later", {{0, 10}, {600, 40}, {10, 590}}},
+      {"a hole never filled", {{0, 3}, {4000, 5}}},
+      {"a block written twice", {{0, 512}, {512, 512}, {256, 512}, {0, 1}}},
+      {"past the window, then behind it", {{0, 512}, {mib + 512, 512}, {100, 50}, {mib, 512}}},
+      {"longer than the window", {{0, 10}, {20, mib + 7}, {5, 3}}},
+      {"a first write far from the start", {{3 * mib, 100}, {0, 512}, {3 * mib + 100, 10}}},
+  };
+  // Blocks of mixed sizes at pseudo-random places across three windows.
+  std::mt19937 rng(7);
+  Case mixed{"mixed", {}};
+  for (int i = 0; i < 300; ++i)
+    mixed.writes.push_back({rng() % (3 * mib), static_cast<std::size_t>(1 + rng() % 9000)});
+  cases.push_back(mixed);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    std::string model;
+    ReplacementFile out(dir / "T.CDX");
+    for (std::size_t i = 0; i < c.writes.size(); ++i) {
+      const Write& w = c.writes[i];
+      std::string bytes(w.size, static_cast<char>('a' + i % 26));
+      bytes.front() = static_cast<char>(i);
+      if (model.size() < w.at + w.size) model.resize(w.at + w.size, '\0');
+      model.replace(w.at, w.size, bytes);
+      out.write(w.at, bytes.data(), bytes.size());
+    }
+    out.commit();
+    EXPECT_TRUE(testing::read_file(dir / "T.CDX") == model);
   }
 }
 

@@ -37,6 +37,18 @@ TEST(ForeignShapes, ATableWithoutFieldsHoldsOnlyDeletionFlags) {
   EXPECT_EQ(t->field_index("SHAPE"), -1);
 }
 
+// A dBASE IV table without fields: its header ends before where dBASE 7's language
+// driver name would be looked for (it was read past the header's end).
+TEST(ForeignShapes, ADbase4TableWithoutFieldsOpens) {
+  ScratchDir dir;
+  const std::string path = (dir / "EMPTY.DBF").string();
+  kaveld::testing::write_file(path, kaveld::testing::table_bytes({}, {" "}, 0x04));
+  OpenResult r = Table::open(path, true, true);
+  ASSERT_TRUE(r.table) << r.message();
+  EXPECT_TRUE(r.table->fields().empty());
+  EXPECT_EQ(r.table->record_count(), 1u);
+}
+
 // With records of one byte the end-of-file byte is as long as a record: it is the end
 // marker, not a record, unless the header counts it.
 TEST(ForeignShapes, OneByteRecordsAndTheEndOfFileByte) {

@@ -1,5 +1,29 @@
 // Reading the interoperability fixtures: every table opens with its header and fields,
 // and chosen values of each field type and memo family decode as the writers stored them.
+//
+// The tables are real files written by other xBase programs, read where they lie in the
+// shared folder (../shared/fixtures/interop/, whose README gives each file's origin and
+// licence); they are not part of this repository. What each set shows:
+// - vfp-foxprodb: Visual FoxPro tables (0x30, flags CDX + memo) of a database container
+//   (the 263-byte backlink names it); I and T fields carry field flag 0x04; FPT memos with
+//   64-byte blocks. contacts.dbf has 29 fields in records of 1845 bytes.
+// - fox-rooms/rooms.dbf: a dBASE III table (0x03) flagged with a structural CDX, 42 records;
+//   two have a blank FACILITY, one a blank ROOMNAME. Its header terminator is 0x0A instead
+//   of 0x0D and the file ends 0x1A 0x0A (a line-ending conversion); the data are intact.
+// - vfp-xsource: Visual FoxPro tables with a hidden _NullFlags field; foxref_ref.dbf has
+//   four memos (some texts start with tabs), I, L and T fields; payments.dbf has no memo.
+// - dbase-memo: dbase_03.dbf has mixed-case names and the name Point_ID twice (C(12) and
+//   N(9)); dbase_83.dbf a dBASE III memo (512-byte blocks, texts ended by 0x1A 0x1A) and
+//   descriptors with displacement 0; dbase_8b.dbf a dBASE IV memo (FF FF 08 00 + length,
+//   leftover bytes after the text), a '?' logical, a 1900-01-01 and a blank date, and
+//   garbage in the descriptor displacements; test.dbf three records, the second deleted,
+//   memory addresses in descriptor bytes 12-15, and a memo whose header block beyond its
+//   first four bytes is garbage.
+// - foxpro2-fpt: FoxPro 2.x tables (0xF5): pr90.dbf has a C(300) stored as length byte 44
+//   plus decimals byte 1, and memo block numbers in ASCII with 512-byte FPT blocks; 91.dbf
+//   has 0 records, 108 fields and a 3489-byte header; issue115.dbf has one record written
+//   by Visual FoxPro and eight appended later by another library (their _NullFlags bytes
+//   are blanks).
 #include <gtest/gtest.h>
 
 #include <cstdio>

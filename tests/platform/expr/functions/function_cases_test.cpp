@@ -11,7 +11,8 @@
 //   [settings] fixed=off decimals=4 exact=off century=on epoch=1950 date=DD.MM.YY
 //                                   (from the defaults; the next [settings] starts again)
 //   [today] 2024-02-29              DATE() answers this day
-//   [use 2] interop/test.dbf        opens a fixture table shared and read-only in area 2
+//   [use 2] dbase-memo/test.dbf     opens a table of the shared interoperability set
+//                                   (testing::interop_fixture) shared and read-only in area 2
 //   [goto 2] 3                      area 2 stands on record 3
 //   [select] 2                      area 2 becomes the current one
 //   EXPR => C "text"                expected texts take \t \\ \" and \xNN
@@ -270,7 +271,7 @@ class CaseFile {
     } else if (word == "USE") {
       std::string message;
       areas_.select(area);
-      if (!areas_.use(testing::fixture(body).string(), false, "", 1, true, &message))
+      if (!areas_.use(testing::interop_fixture(body).string(), false, "", 1, true, &message))
         throw std::runtime_error("cannot open " + body + ": " + message);
     } else if (word == "GOTO") {
       areas_.area(area).go_to(static_cast<std::uint32_t>(std::stoul(body)));
