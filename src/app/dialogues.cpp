@@ -8,6 +8,7 @@
 #include "engine/restart.h"
 #include "engine/run.h"
 #include "labels/clabel.h"
+#include "query/bldndx.h"
 #include "query/query_step.h"
 
 namespace kaveld::app {
@@ -65,6 +66,7 @@ Dialogues available_dialogues() {
   d.prnt_rpt = run_report;
   d.do_query = do_query;
   d.clabel = [](AppContext& c) { labels::clabel(c); };
+  d.bldndx = [](AppContext& c) { query::bldndx(c); };
   add_printer_dialogues(d);
   return d;
 }
