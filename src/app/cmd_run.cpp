@@ -24,11 +24,7 @@
 // Exit status: 0 when the report was written; 1 when the definition, a table, an
 // expression or the output failed, with a message naming the file and the problem on
 // standard error; 2 for arguments not understood.
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -38,7 +34,7 @@
 #include <string_view>
 
 #include "app/commands.h"
-#include "app/standard_output.h"
+#include "app/finished_output.h"
 #include "definitions/definition_file.h"
 #include "engine/destination.h"
 #include "engine/report_tables.h"
@@ -49,7 +45,6 @@
 #include "platform/expr/expression.h"
 #include "platform/files/files.h"
 #include "platform/output/output_error.h"
-#include "platform/output/port_settings.h"
 #include "platform/runtime/runtime.h"
 #include "platform/screen/headless_backend.h"
 #include "ui/toolkit.h"
@@ -58,10 +53,7 @@ namespace kaveld::app {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr const char* default_output = "REPORT.TXT";
-constexpr const char* standard_output = "-";
 
 struct RunOptions {
   std::string definition;
@@ -82,14 +74,8 @@ std::optional<int> read_options(const Args& args, RunOptions& options, std::ostr
   options.definition = platform::table_file(parsed.operands[0], ".RPC").string();
   options.output = parsed.value("--output");
   options.quiet = parsed.has("--quiet");
-  if (parsed.has("--printer")) {
-    options.printer = platform::canonical_port(parsed.value("--printer"));
-    if (options.printer.empty())
-      return refuse_arguments(
-          form,
-          "--printer takes LPT1, LPT2, LPT3, COM1 or PRN, not '" + parsed.value("--printer") + "'",
-          err);
-  } else if (options.output.empty()) {
+  if (const auto status = read_printer_option(form, parsed, options.printer, err)) return status;
+  if (options.printer.empty() && options.output.empty()) {
     options.output = default_output;
     options.output_defaulted = true;
   }
@@ -112,24 +98,6 @@ std::string size_of_report(const std::string& path, int pages) {
 // The report's temporary files: hidden (a leading ".") and with the ".TXT" extension the
 // alternate file would otherwise add.
 const platform::TemporaryNaming run_naming{".kaveld-run-", ".TXT"};
-
-// The bytes of the file `fd` has open, from its start, through `send`; false with the
-// problem when it cannot be read.
-template <typename Send>
-bool copy_file(int fd, Send send, std::string& problem) {
-  char buffer[64 * 1024];
-  for (off_t at = 0;;) {
-    const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      problem = std::strerror(errno);
-      return false;
-    }
-    if (n == 0) return true;
-    if (!send(std::string_view(buffer, static_cast<std::size_t>(n)))) return false;
-    at += n;
-  }
-}
 
 // Puts the routing back after a failed run; the run's own fault is the one reported.
 void restore_quietly(platform::Runtime& runtime) {
@@ -201,27 +169,16 @@ int cmd_run(const Args& args, std::ostream& out, std::ostream& err) {
     return 0;
   }
 
-  // A file (or a name not yet used) is replaced by a temporary file beside it once the
-  // run has finished; standard output, a device or a pipe get the finished report copied
-  // to them, from a temporary file in the system's temporary folder.
-  const bool to_standard_output = options.output == standard_output;
-  const std::string shown = to_standard_output ? "standard output" : options.output;
-  std::unique_ptr<platform::FileReplacement> replacement;
-  std::unique_ptr<platform::LockedTemporary> scratch;
+  // The report replaces the output only once the run has finished (finished_output.h).
+  std::unique_ptr<FinishedOutput> finished;
   try {
-    if (!to_standard_output)
-      replacement = std::make_unique<platform::FileReplacement>(
-          options.output, [](const std::string&) { return run_naming; });
-    if (!replacement || replacement->in_place()) {
-      std::error_code ignored;
-      scratch = std::make_unique<platform::LockedTemporary>(fs::temp_directory_path(ignored),
-                                                            run_naming, 0600, true, shown);
-    }
+    finished = std::make_unique<FinishedOutput>(options.output, run_naming);
   } catch (const platform::ReplaceError& e) {
     err << "kaveld run: " << e.what() << '\n';
     return 1;
   }
-  const std::string written = scratch ? scratch->path().string() : replacement->written().string();
+  const std::string& written = finished->written();
+  const std::string& shown = finished->shown();
   std::string problem;
   try {
     engine::route_to_file(runtime, state, written);
@@ -237,28 +194,7 @@ int cmd_run(const Args& args, std::ostream& out, std::ostream& err) {
   // terminal; counted before the file moves into place.
   const bool tell = !options.quiet && options.output_defaulted && error_stream_is_terminal(err);
   const std::string size = tell ? size_of_report(written, state.page - 1) : "";
-  try {
-    if (to_standard_output) {
-      const bool copied = copy_file(
-          scratch->fd(),
-          [&out](std::string_view bytes) { return bool(out.write(bytes.data(), bytes.size())); },
-          problem);
-      if (copied) problem = output_problem(out);
-    } else if (scratch) {
-      copy_file(
-          scratch->fd(),
-          [&replacement](std::string_view bytes) {
-            replacement->write(bytes);
-            return true;
-          },
-          problem);
-      if (problem.empty()) replacement->commit();
-    } else {
-      replacement->commit();
-    }
-  } catch (const platform::ReplaceError& e) {
-    problem = e.problem();
-  }
+  problem = finished->finish(out);
   if (!problem.empty()) {
     err << "kaveld run: " << shown << ": " << problem << '\n';
     return 1;

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "platform/base/text.h"
+#include "platform/output/port_settings.h"
 
 namespace kaveld::app {
 
@@ -144,6 +145,18 @@ std::optional<int> parse_arguments(const CommandForm& form, const Args& args, Pa
   for (const auto& [a, b] : form.needed)
     if (parsed.has(a) && !parsed.has(b))
       return refuse_arguments(form, std::string(a) + " needs " + std::string(b), err);
+  return std::nullopt;
+}
+
+std::optional<int> read_printer_option(const CommandForm& form, const ParsedArgs& parsed,
+                                       std::string& port, std::ostream& err) {
+  port.clear();
+  if (!parsed.has("--printer")) return std::nullopt;
+  const std::string& name = parsed.value("--printer");
+  port = platform::canonical_port(name);
+  if (port.empty())
+    return refuse_arguments(
+        form, "--printer takes LPT1, LPT2, LPT3, COM1 or PRN, not '" + name + "'", err);
   return std::nullopt;
 }
 

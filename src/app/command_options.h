@@ -74,6 +74,12 @@ std::optional<int> parse_arguments(const CommandForm& form, const Args& args, Pa
 // command's own refusals of what its arguments say.
 int refuse_arguments(const CommandForm& form, std::string_view message, std::ostream& err);
 
+// The printer port the option --printer names (LPT1, LPT2, LPT3, COM1 or PRN, which is
+// LPT1, in any letter case) into `port`; "" when the option is not given. nullopt when the
+// command may go on, else the status after refuse_arguments for a name that is no port.
+std::optional<int> read_printer_option(const CommandForm& form, const ParsedArgs& parsed,
+                                       std::string& port, std::ostream& err);
+
 // The command's usage: its synopsis, its summary, one line for each option, its notes.
 void print_command_usage(const CommandForm& form, std::ostream& out);
 

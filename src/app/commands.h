@@ -27,6 +27,7 @@ int cmd_run(const Args& args, std::ostream& out, std::ostream& err);
 int cmd_show(const Args& args, std::ostream& out, std::ostream& err);
 int cmd_printers(const Args& args, std::ostream& out, std::ostream& err);
 int cmd_count(const Args& args, std::ostream& out, std::ostream& err);
+int cmd_labels(const Args& args, std::ostream& out, std::ostream& err);
 
 // Screen programs: each runs in a runtime context, on the terminal or headless (see
 // screen_session.h), and returns the exit status; messages that are not screens go to err.

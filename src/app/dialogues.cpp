@@ -7,6 +7,8 @@
 #include "designer/design_session.h"
 #include "engine/restart.h"
 #include "engine/run.h"
+#include "labels/clabel.h"
+#include "query/bldndx.h"
 #include "query/query_step.h"
 #include "saved/usedef.h"
 
@@ -66,6 +68,8 @@ Dialogues available_dialogues() {
   d.prnt_rpt = run_report;
   d.do_query = do_query;
   d.usedef = [](AppContext& c) { saved::usedef(c, [&c] { initglob(c); }); };
+  d.clabel = [](AppContext& c) { labels::clabel(c); };
+  d.bldndx = [](AppContext& c) { query::bldndx(c); };
   add_printer_dialogues(d);
   return d;
 }

@@ -65,6 +65,10 @@ bool menu_stage(AppContext& c) {
       if (c.control.byebye) return false;
     } else if (is(c.control.mtype, "R") && c.dialogues.get_input) {
       c.dialogues.get_input(c);
+    } else if (is(c.control.mtype, "X1") && c.keyboard().lastkey() == platform::keys::escape) {
+      // Escape at the builder's table list shows the list again. A list that came back
+      // without waiting (no table to offer) leads to the main menu, or it would never end.
+      c.control.mmenu = false;
     } else {
       c.control.mtype = " ";  // a mode whose menu is not there: the main menu instead
     }

@@ -8,7 +8,8 @@
 // (proc_01b), the label flow (rtype "M1 "), the index builder (mtype "X1") or the
 // secondary table (db_count above 1), the field tables and the report run. A restart
 // (control.redo, set by F3 or a failed open) ends the pass early; the next pass keeps mtype,
-// so F3 during a design brings the report menu back. "Exit Report Writer" in the main menu
+// so F3 during a design brings the report menu back, and Escape at the index builder's table
+// list shows that list again. "Exit Report Writer" in the main menu
 // ends the loop: the screen cleared, the definition and the flags discarded (WIPEM), every table
 // closed.
 #pragma once

@@ -56,6 +56,32 @@ void write_file(const std::filesystem::path& path, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+void write_number_table(const std::filesystem::path& path, int n) {
+  std::string dbf(32, '\0');
+  dbf[0] = 0x03;
+  dbf[1] = 124;
+  dbf[2] = 1;
+  dbf[3] = 1;
+  const auto le = [&dbf](std::size_t at, std::uint32_t v, int bytes) {
+    for (int k = 0; k < bytes; ++k) dbf[at + k] = static_cast<char>((v >> (8 * k)) & 0xFF);
+  };
+  le(4, static_cast<std::uint32_t>(n), 4);
+  le(8, 32 + 32 + 1, 2);
+  le(10, 1 + 6, 2);
+  std::string field(32, '\0');
+  field[0] = 'N';
+  field[11] = 'N';
+  field[16] = 6;
+  dbf += field;
+  dbf += '\r';
+  for (int v = n; v > 0; --v) {
+    std::string digits = std::to_string(v);
+    dbf += ' ' + std::string(6 - digits.size(), ' ') + digits;
+  }
+  dbf += '\x1a';
+  write_file(path, dbf);
+}
+
 int run_kaveld(const std::string& args, std::string& out, const std::filesystem::path& dir) {
   std::string cmd;
   if (!dir.empty()) cmd = "cd '" + dir.string() + "' && ";

@@ -36,6 +36,10 @@ class ScratchDir {
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& bytes);
 
+// A table of one numeric field N(6) holding n, n - 1, ... 1, written as its bytes at once
+// (appending that many records one by one would take a test most of its time).
+void write_number_table(const std::filesystem::path& path, int n);
+
 // Runs the kaveld program with the arguments (already quoted for sh), in dir when given;
 // returns its exit status and fills out with its standard output.
 int run_kaveld(const std::string& args, std::string& out, const std::filesystem::path& dir = {});

@@ -2,6 +2,8 @@
 // NBR2STR, the text form of numbers inside index keys.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string_view>
 
 #include "platform/expr/function_support.h"
 #include "platform/expr/value_text.h"
@@ -81,13 +83,44 @@ void fn_mod(CallContext& call, const Value* args, int, Value& out) {
   set_computed(out, r, std::max(args[0].decimals, args[1].decimals), settings_of(call));
 }
 
+// NBR2STR's common case, made without the general formatting, since an index build
+// evaluates it once per record: a shifted value that is, to far less than half a unit of
+// its last place, a whole number of hundredths (or of whatever places it shows) and fits
+// the ten positions has the digits of that whole number, whichever way the general path
+// rounds. Writes the text into `out` (room for 15 characters) and returns its length; 0
+// sends the value to the general path.
+int nbr2str_quick(double shifted, int decimals, char* out) {
+  static constexpr double scale[] = {1, 1e1, 1e2, 1e3, 1e4};
+  constexpr int most_decimals = 4;
+  constexpr double below = 1e10 - 1;  // no carry can make an eleventh whole digit
+  if (decimals < 0 || decimals > most_decimals || !(shifted >= 1 && shifted < below)) return 0;
+  const double scaled = shifted * scale[decimals];
+  const double whole = std::nearbyint(scaled);
+  if (std::fabs(scaled - whole) >= 0.25) return 0;
+  auto units = static_cast<std::uint64_t>(whole);
+  const int width = 10 + (decimals > 0 ? decimals + 1 : 0);
+  std::fill(out, out + width, ' ');
+  int at = width - 1;
+  for (int k = 0; k < decimals; ++k, units /= 10) out[at--] = static_cast<char>('0' + units % 10);
+  if (decimals > 0) out[at--] = '.';
+  do {
+    out[at--] = static_cast<char>('0' + units % 10);
+    units /= 10;
+  } while (units > 0);
+  return width;
+}
+
 // NBR2STR(n): n + 1 000 000 as a computed number's default text, so that the keys of one
 // numeric field, all of one width, sort in numeric order for values above -1 000 000.
 void fn_nbr2str(CallContext& call, const Value* args, int, Value& out) {
   double n = number_arg(call, "NBR2STR", args, 0);
   const Settings& settings = settings_of(call);
-  Value shifted = computed_number(n + 1'000'000, computed_decimals(args[0].decimals, settings));
-  set_text(out, number_text(shifted, settings));
+  const double shifted = n + 1'000'000;
+  const int decimals = computed_decimals(args[0].decimals, settings);
+  char quick[16];
+  if (const int length = nbr2str_quick(shifted, decimals, quick))
+    return set_text(out, std::string_view(quick, static_cast<std::size_t>(length)));
+  set_text(out, number_text(computed_number(shifted, decimals), settings));
 }
 
 void fn_transform(CallContext& call, const Value* args, int, Value& out) {

@@ -376,7 +376,13 @@ TagResult dbcreatein(ExprContext& context, int area_no, std::string_view tag_nam
       std::filesystem::path spill = path.parent_path().empty() ? "." : path.parent_path();
       KeySorter sorter(shape.length, options.sort_budget, spill, count);
       std::string encoded;
+      const std::uint64_t step = std::max<std::uint32_t>(options.progress_step, 1);
+      std::uint64_t until_report = step + 1;  // the first report after `step` records
       for (std::uint32_t r = 1; r <= count; ++r) {
+        if (options.progress && --until_report == 0) {
+          until_report = step;
+          options.progress(r - 1, count);
+        }
         area.go_to(r);
         if (condition) {
           const Value* c = nullptr;
@@ -406,6 +412,7 @@ TagResult dbcreatein(ExprContext& context, int area_no, std::string_view tag_nam
         encode_key(*v, shape.type, shape.length, encoded);
         sorter.add(encoded, r);
       }
+      if (options.progress) options.progress(count, count);
       sorter.finish();
       TagDefinition def;
       def.name = name;

@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -61,6 +62,11 @@ struct TagResult : Status {
 struct TagOptions {
   std::string for_text;  // empty: every record
   std::size_t sort_budget = default_sort_budget;
+  // Told how far the reading of the records has come (records read, of all), every
+  // progress_step records and once at the end, so that a dialogue can show a long build
+  // moving. Called between records: it must not move the work area.
+  std::function<void(std::uint32_t done, std::uint32_t total)> progress;
+  std::uint32_t progress_step = 1u << 14;
   // Tests only: called before each write, sync and rename of the new index file.
   ReplaceFaultHook fault_hook;
 };

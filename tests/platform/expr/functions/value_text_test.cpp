@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <locale>
 #include <string>
@@ -224,6 +225,37 @@ TEST_F(FunctionCall, Nbr2strTextsSortInNumericOrder) {
   for (double n : values) keys.push_back(call("NBR2STR", {Value::of_number(n, 12, 2)}).text);
   for (const std::string& key : keys) EXPECT_EQ(key.size(), keys[0].size()) << key;
   EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end())) << ::testing::PrintToString(keys);
+}
+
+// NBR2STR makes the keys of index builds through a shortcut for the common values; every
+// value, on either side of the shortcut's bounds and of its rounding, must give the text
+// the general formatting gives, with fixed decimals on (two places) and off (the number's
+// own places, up to six).
+TEST_F(FunctionCall, Nbr2strIsTheGeneralTextOfTheShiftedNumber) {
+  std::vector<double> values = {-1e6,       -999999.995, -999999.5,      -0.005, -0.0,
+                                0,          0.004,       0.005,          0.015,  0.125,
+                                1.005,      2.675,       12.345,         99.995, 123456.785,
+                                8998999999, 8999000000,  8998999998.995, 9e9,    1e300};
+  // Field-like values: whole hundredths and thousandths over a wide range, and some noise.
+  std::uint64_t seed = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    const auto r =
+        static_cast<std::int64_t>(seed >> 24) % 2'000'000'000'000LL - 1'000'000'000'000LL;
+    values.push_back(static_cast<double>(r) / (i % 2 ? 100 : 1000));
+    values.push_back(static_cast<double>(r) / 1e7 + 1e-9 * (i % 7));
+  }
+  for (bool fixed : {true, false}) {
+    settings.fixed = fixed;
+    for (int decimals = 0; decimals <= 6; ++decimals) {
+      for (double n : values) {
+        const Value arg = Value::of_number(n, 18, decimals);
+        const Value general = computed_number(n + 1'000'000, computed_decimals(decimals, settings));
+        ASSERT_EQ(call("NBR2STR", {arg}).text, number_text(general, settings))
+            << n << " with " << decimals << " decimals, fixed " << fixed;
+      }
+    }
+  }
 }
 
 }  // namespace
