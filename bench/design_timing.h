@@ -1,7 +1,7 @@
 // What the designer's benchmarks share: a backend that delivers a script of keys and
 // charges the work after each key, up to the next wait with its screen presented, to the
 // dialogue the key was typed into; the thread's CPU clock; and the table of 255 fields
-// they design on.
+// they design on. The saved reports' benchmark takes its clocks from here too.
 #pragma once
 
 #include <time.h>

@@ -24,6 +24,7 @@ int cmd_eval(const Args& args, std::ostream& out, std::ostream& err);
 int cmd_tags(const Args& args, std::ostream& out, std::ostream& err);
 int cmd_index(const Args& args, std::ostream& out, std::ostream& err);
 int cmd_run(const Args& args, std::ostream& out, std::ostream& err);
+int cmd_show(const Args& args, std::ostream& out, std::ostream& err);
 int cmd_printers(const Args& args, std::ostream& out, std::ostream& err);
 int cmd_count(const Args& args, std::ostream& out, std::ostream& err);
 int cmd_labels(const Args& args, std::ostream& out, std::ostream& err);

@@ -10,6 +10,7 @@
 #include "labels/clabel.h"
 #include "query/bldndx.h"
 #include "query/query_step.h"
+#include "saved/usedef.h"
 
 namespace kaveld::app {
 
@@ -59,12 +60,14 @@ void run_report(AppContext& c) {
 Dialogues available_dialogues() {
   const auto design = std::make_shared<Design>();
   Dialogues d;
+  add_printer_dialogues(d);
   d.get_input = [design](AppContext& c) { design->report_menu(c); };
   d.proc_01b = [design](AppContext& c) { design->primary(c); };
   d.proc_02b = [design](AppContext& c) { design->secondary(c); };
   d.get_finfo = [](AppContext& c) { engine::get_finfo(c.runtime, c.def); };
   d.prnt_rpt = run_report;
   d.do_query = do_query;
+  d.usedef = [](AppContext& c) { saved::usedef(c, [&c] { initglob(c); }); };
   d.clabel = [](AppContext& c) { labels::clabel(c); };
   d.bldndx = [](AppContext& c) { query::bldndx(c); };
   add_printer_dialogues(d);

@@ -136,4 +136,9 @@ platform::Status readdef(engine::ReportContext& context, std::string_view name) 
   return loaded;
 }
 
+void show_file_problem(engine::ReportContext& context, std::string_view message,
+                       std::optional<double> seconds) {
+  show_problem(context.toolkit, context.frame(), folded(message), seconds);
+}
+
 }  // namespace kaveld::definitions

@@ -17,6 +17,7 @@
 // back colour, until a key is pressed.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,5 +36,11 @@ std::string writedef(engine::ReportContext& context);
 // its problem is shown for 7 seconds or until a key, the definition is left as it was,
 // and the result says why.
 platform::Status readdef(engine::ReportContext& context, std::string_view name);
+
+// A file's problem as these dialogues show it: the error beep, then the message folded
+// into lines of a box in the back colour, for `seconds` or until a key (until a key when
+// no time is given).
+void show_file_problem(engine::ReportContext& context, std::string_view message,
+                       std::optional<double> seconds);
 
 }  // namespace kaveld::definitions

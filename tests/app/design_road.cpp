@@ -8,6 +8,7 @@
 #include "platform/screen/headless_backend.h"
 #include "platform/screen/key_script.h"
 #include "platform/screen/keys.h"
+#include "support/test_support.h"
 #include "ui/dialogue_tables.h"
 
 namespace kaveld::app::testing {
@@ -126,6 +127,13 @@ std::string today() {
   char buf[16];
   std::strftime(buf, sizeof buf, "%m/%d/%y", std::localtime(&now));
   return buf;
+}
+
+std::string batch_run(const std::string& definition) {
+  std::string out;
+  const int status = kaveld::testing::run_kaveld("run " + definition + " --output batch.txt", out);
+  EXPECT_EQ(status, 0) << out;
+  return kaveld::testing::read_file("batch.txt");
 }
 
 }  // namespace kaveld::app::testing

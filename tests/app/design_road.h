@@ -72,4 +72,8 @@ bool shows(const platform::Screen& screen, std::string_view text);
 // Today's date as the page headers print it (MM/DD/YY).
 std::string today();
 
+// What `kaveld run` makes of the saved definition in the current folder (the report it
+// wrote; a failed run is a test failure).
+std::string batch_run(const std::string& definition);
+
 }  // namespace kaveld::app::testing

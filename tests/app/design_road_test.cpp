@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using kaveld::testing::read_file;
-using kaveld::testing::run_kaveld;
+using testing::batch_run;
 using testing::DesignRun;
 
 // The golden report `name` with today's date in its page headers.
@@ -24,14 +24,6 @@ std::string golden(const std::string& name) {
        at = report.find("MM/DD/YY", at))
     report.replace(at, 8, testing::today());
   return report;
-}
-
-// What `kaveld run` makes of the saved definition in the current folder.
-std::string batch_run(const std::string& definition) {
-  std::string out;
-  const int status = run_kaveld("run " + definition + " --output batch.txt", out);
-  EXPECT_EQ(status, 0) << out;
-  return read_file("batch.txt");
 }
 
 class DesignRoad : public ::testing::Test {

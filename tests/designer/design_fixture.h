@@ -1,12 +1,15 @@
 // A design step under test: a recording backend that also counts error beeps, a headless
 // runtime over it in a scratch folder, the toolkit, a configuration with recognisable
 // colours, the report definition and control flags, and the design session the steps
-// share. F3 can be bound to a restart that does what the main loop's does to a step: the
-// flag set, the read in progress ended, every table closed.
+// share. The backend can also change the folder between two keys (act). F3 can be bound to a
+// restart that does what the main loop's does to a step: the flag set, the read in progress ended,
+// every table closed.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -31,10 +34,23 @@ using ui::testing::text_at;
 // What a timed message box reads as its time running out.
 inline constexpr int timeout = 0;
 
+// In the key queue: the next of the backend's actions is done (as another workstation
+// would change a folder between two keys), and the read goes on with the next key.
+inline constexpr int act = -100000;
+
 class BeepingBackend : public ui::testing::RecordingBackend {
  public:
   int beeps = 0;
+  std::deque<std::function<void()>> actions;
   void tone(double, double) override { ++beeps; }
+  int read_key(platform::KeyWait how, double seconds) override {
+    while (how != platform::KeyWait::poll && !keys.empty() && keys.front() == act) {
+      keys.pop_front();
+      actions.front()();
+      actions.pop_front();
+    }
+    return RecordingBackend::read_key(how, seconds);
+  }
 };
 
 class DesignTest : public ::testing::Test {
