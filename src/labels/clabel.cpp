@@ -22,8 +22,6 @@ namespace keys = platform::keys;
 
 namespace {
 
-constexpr int ctrl_w = 23;
-
 // The menu's answers: menu + item / 100.
 enum Choice {
   select_file = 101,
@@ -116,8 +114,9 @@ class WorkbenchScreen {
     w.console().setcursor(false);
     ui::capslock(keyboard);
     ui::clear_screen(w.runtime());
-    keyboard.set_hotkey(
-        keys::f10, [&keyboard](std::string_view, int, std::string_view) { keyboard.push(ctrl_w); });
+    keyboard.set_hotkey(keys::f10, [&keyboard](std::string_view, int, std::string_view) {
+      keyboard.push(keys::ctrl_w);
+    });
     keyboard.set_hotkey(keys::f3, {});
     keyboard.set_hotkey(keys::f5, {});
     ui::ToolkitSettings& settings = w.toolkit().settings();
