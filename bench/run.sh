@@ -6,11 +6,12 @@
 # default data set into DATA_DIR when it has none), then, in interleaved rounds, every
 # line of bench/benchmarks.txt. Prints median wall times, peak memory (max RSS) and, for
 # each goal "PEER<=RATIO", our median over the peer's with "met" or "MISSED" (the peer's
-# time from our rounds when benchmarks.txt runs it there too, else from peers.sh's).
+# time from our rounds when benchmarks.txt runs it there too, else from peers.sh's); a
+# benchmark whose command failed in any round is marked FAILED instead.
 #
 # Environment: BENCH_ONLY (an extended regular expression: only the lines of benchmarks.txt
 # whose id matches run, prep lines included), KAVELD_BUILD (build folder, default
-# build-bench, configured Release),
+# build-bench; it is configured Release with the tests off, so name a folder of its own),
 # KAVELD_SHARED (the shared folder holding bench/peers.sh, default ../shared beside the
 # repository), BENCH_WORK (scratch folder; default a new one under /tmp).
 # The figures hold only for this machine, load and data: compare within one run.
@@ -26,7 +27,7 @@ SHARED=${KAVELD_SHARED:-$ROOT/../shared}
 mkdir -p "$1"
 DATA=$(cd "$1" && pwd)
 ROUNDS=${2:-3}
-BUILD=${KAVELD_BUILD:-$ROOT/build-bench}
+BUILD=$(realpath -m "${KAVELD_BUILD:-$ROOT/build-bench}")
 WORK=${BENCH_WORK:-$(mktemp -d /tmp/kaveld-bench.XXXXXX)}
 mkdir -p "$WORK/log" "$WORK/out"
 export LC_ALL=C
@@ -68,6 +69,7 @@ for ((k = 0; k < n; k++)); do
 done
 
 : > "$WORK/ours.txt"
+: > "$WORK/failed.txt"
 for ((r = 0; r < ROUNDS; r++)); do
   echo "bench: round $((r + 1)) of $ROUNDS" >&2
   for ((j = 0; j < n; j++)); do
@@ -75,7 +77,10 @@ for ((r = 0; r < ROUNDS; r++)); do
     [ "${kinds[k]}" = prep ] && continue
     id=${ids[k]}
     /usr/bin/time -f "%e %M" -o "$WORK/time.txt" bash -c "${cmds[k]}" \
-      > "$WORK/out/$id.txt" 2>> "$WORK/log/$id.err" || echo "bench: $id failed (see $WORK/log/$id.err)" >&2
+      > "$WORK/out/$id.txt" 2>> "$WORK/log/$id.err" || {
+      echo "bench: $id failed (see $WORK/log/$id.err)" >&2
+      echo "$id" >> "$WORK/failed.txt"
+    }
     echo "$id $(tail -n 1 "$WORK/time.txt")" >> "$WORK/ours.txt"
   done
 done
@@ -105,6 +110,12 @@ wall_of() {
     w=$(wall_of "$id")
     rss=$(median "$id" 3 "$WORK/ours.txt")
     mib=$(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }')
+    # A time of a run that failed measures nothing: no goal is met by it.
+    fails=$(grep -cxF "$id" "$WORK/failed.txt" || true)
+    if [ "$fails" -gt 0 ]; then
+      echo "| $id | $w | $mib | ${goals[k]} | | | FAILED in $fails of $ROUNDS rounds |"
+      continue
+    fi
     if [ -z "${goals[k]// /}" ]; then
       echo "| $id | $w | $mib | | | | |"
       continue
