@@ -1,9 +1,8 @@
 #include "platform/output/print_queue.h"
 
-#include <cups/cups.h>
-
 #include <string>
 
+#include "platform/output/cups_library.h"
 #include "platform/output/output_error.h"
 
 namespace kaveld::platform {
@@ -11,6 +10,11 @@ namespace kaveld::platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The library's functions; callers past queue_state's and QueueJob's checks only.
+const CupsLibrary& lib() {
+  return cups_library();
+}
 
 // A job is streamed with waits of up to this long each: a server that takes nothing for
 // so long has stopped, and the report says so rather than hanging.
@@ -26,12 +30,12 @@ const char* no_password(const char*, http_t*, const char*, const char*, void*) {
 }
 
 std::string server_name() {
-  const char* server = cupsServer();
+  const char* server = lib().cupsServer();
   return server != nullptr && *server != '\0' ? server : "localhost";
 }
 
 std::string last_error() {
-  const char* text = cupsLastErrorString();
+  const char* text = lib().cupsLastErrorString();
   return text != nullptr && *text != '\0' ? text : "no answer";
 }
 
@@ -45,9 +49,9 @@ struct Deadline {
 };
 
 http_t* connect(int msec) {
-  cupsSetPasswordCB2(no_password, nullptr);
-  return httpConnect2(server_name().c_str(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                      msec, nullptr);
+  lib().cupsSetPasswordCB2(no_password, nullptr);
+  return lib().httpConnect2(server_name().c_str(), lib().ippPort(), nullptr, AF_UNSPEC,
+                            lib().cupsEncryption(), 1, msec, nullptr);
 }
 
 // A connection to the server, closed with it.
@@ -58,22 +62,22 @@ struct Link {
   Link(const Link&) = delete;
   Link& operator=(const Link&) = delete;
   ~Link() {
-    if (http != nullptr) httpClose(http);
+    if (http != nullptr) lib().httpClose(http);
   }
 };
 
 struct Response {
   ipp_t* ipp = nullptr;
-  ~Response() { ippDelete(ipp); }
+  ~Response() { lib().ippDelete(ipp); }
 };
 
 // A request for the queue, named as libcups names it in its own requests.
 ipp_t* queue_request(ipp_op_t operation, const std::string& queue) {
   char uri[HTTP_MAX_URI];
-  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
-                   "/printers/%s", queue.c_str());
-  ipp_t* request = ippNewRequest(operation);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  lib().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
+                         lib().ippPort(), "/printers/%s", queue.c_str());
+  ipp_t* request = lib().ippNewRequest(operation);
+  lib().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
   return request;
 }
 
@@ -81,13 +85,13 @@ ipp_t* queue_request(ipp_op_t operation, const std::string& queue) {
 // waits of its own that no time limit reaches); the job's id, 0 when none was made.
 int create_job(http_t* http, const std::string& queue, const std::string& title) {
   ipp_t* request = queue_request(IPP_OP_CREATE_JOB, queue);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-               cupsUser());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
-  const Response response{cupsDoRequest(http, request, ("/printers/" + queue).c_str())};
-  if (response.ipp == nullptr || cupsLastError() > IPP_STATUS_OK_CONFLICTING) return 0;
-  ipp_attribute_t* id = ippFindAttribute(response.ipp, "job-id", IPP_TAG_INTEGER);
-  return id != nullptr ? ippGetInteger(id, 0) : 0;
+  lib().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                     lib().cupsUser());
+  lib().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
+  const Response response{lib().cupsDoRequest(http, request, ("/printers/" + queue).c_str())};
+  if (response.ipp == nullptr || lib().cupsLastError() > IPP_STATUS_OK_CONFLICTING) return 0;
+  ipp_attribute_t* id = lib().ippFindAttribute(response.ipp, "job-id", IPP_TAG_INTEGER);
+  return id != nullptr ? lib().ippGetInteger(id, 0) : 0;
 }
 
 }  // namespace
@@ -109,6 +113,10 @@ std::string queue_name_problem(std::string_view name) {
 
 QueueState queue_state(const std::string& queue, std::chrono::milliseconds limit) {
   QueueState state;
+  if (!lib().problem.empty()) {
+    state.reason = lib().problem;
+    return state;
+  }
   const std::string server = server_name();
   const Clock::time_point start = Clock::now();
   const int msec = static_cast<int>(limit.count());
@@ -129,16 +137,17 @@ QueueState queue_state(const std::string& queue, std::chrono::milliseconds limit
   // server's "continue"; what is left after it is the limit for the answer.
   const double left =
       std::chrono::duration<double>(limit - (Clock::now() - start)).count() - continue_wait;
-  httpSetTimeout(link.http, left > min_wait ? left : min_wait, Deadline::give_up, &link.deadline);
+  lib().httpSetTimeout(link.http, left > min_wait ? left : min_wait, Deadline::give_up,
+                       &link.deadline);
 
   ipp_t* request = queue_request(IPP_OP_GET_PRINTER_ATTRIBUTES, queue);
   static const char* const wanted[] = {"printer-state", "printer-is-accepting-jobs",
                                        "printer-state-message"};
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                static_cast<int>(std::size(wanted)), nullptr, wanted);
-  Response response{cupsDoRequest(link.http, request, "/")};
+  lib().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                      static_cast<int>(std::size(wanted)), nullptr, wanted);
+  Response response{lib().cupsDoRequest(link.http, request, "/")};
   if (link.deadline.passed) return too_slow();
-  const ipp_status_t status = cupsLastError();
+  const ipp_status_t status = lib().cupsLastError();
   if (status == IPP_STATUS_ERROR_NOT_FOUND) {
     state.reason = "the queue " + queue + " does not exist on the print server " + server;
     return state;
@@ -148,19 +157,22 @@ QueueState queue_state(const std::string& queue, std::chrono::milliseconds limit
                    " (" + last_error() + ")";
     return state;
   }
-  ipp_attribute_t* printer_state = ippFindAttribute(response.ipp, "printer-state", IPP_TAG_ENUM);
+  ipp_attribute_t* printer_state =
+      lib().ippFindAttribute(response.ipp, "printer-state", IPP_TAG_ENUM);
   ipp_attribute_t* accepting =
-      ippFindAttribute(response.ipp, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
-  ipp_attribute_t* message = ippFindAttribute(response.ipp, "printer-state-message", IPP_TAG_TEXT);
-  const std::string said = message != nullptr && ippGetString(message, 0, nullptr) != nullptr &&
-                                   *ippGetString(message, 0, nullptr) != '\0'
-                               ? std::string(" (") + ippGetString(message, 0, nullptr) + ")"
+      lib().ippFindAttribute(response.ipp, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+  ipp_attribute_t* message =
+      lib().ippFindAttribute(response.ipp, "printer-state-message", IPP_TAG_TEXT);
+  const std::string said = message != nullptr &&
+                                   lib().ippGetString(message, 0, nullptr) != nullptr &&
+                                   *lib().ippGetString(message, 0, nullptr) != '\0'
+                               ? std::string(" (") + lib().ippGetString(message, 0, nullptr) + ")"
                                : std::string();
-  if (printer_state != nullptr && ippGetInteger(printer_state, 0) == IPP_PSTATE_STOPPED) {
+  if (printer_state != nullptr && lib().ippGetInteger(printer_state, 0) == IPP_PSTATE_STOPPED) {
     state.reason = "the queue " + queue + " is stopped" + said;
     return state;
   }
-  if (accepting != nullptr && !ippGetBoolean(accepting, 0)) {
+  if (accepting != nullptr && !lib().ippGetBoolean(accepting, 0)) {
     state.reason = "the queue " + queue + " does not accept jobs" + said;
     return state;
   }
@@ -170,6 +182,7 @@ QueueState queue_state(const std::string& queue, std::chrono::milliseconds limit
 
 QueueJob::QueueJob(std::string queue, std::string name, const std::string& title)
     : http_(std::make_unique<Connection>()), queue_(std::move(queue)), name_(std::move(name)) {
+  if (!lib().problem.empty()) throw OutputError(name_, lib().problem);
   const std::string server = server_name();
   http_->http = connect(static_cast<int>(queue_answer_limit.count()));
   if (http_->http == nullptr)
@@ -177,17 +190,17 @@ QueueJob::QueueJob(std::string queue, std::string name, const std::string& title
                       "the print server " + server + " cannot be reached (" + last_error() + ")");
   // The job is asked for within the readiness limit: a server that stopped answering since
   // the port was tested holds the screen no longer than the test would have.
-  httpSetTimeout(http_->http, queue_answer_limit.count() / 1000.0 - continue_wait,
-                 Deadline::give_up, &http_->deadline);
+  lib().httpSetTimeout(http_->http, queue_answer_limit.count() / 1000.0 - continue_wait,
+                       Deadline::give_up, &http_->deadline);
   job_id_ = create_job(http_->http, queue_, title);
   if (job_id_ == 0)
     throw OutputError(name_,
                       http_->deadline.passed
                           ? "the print server " + server + " did not answer within 2 s"
                           : "the queue " + queue_ + " refused the job (" + last_error() + ")");
-  httpSetTimeout(http_->http, job_wait_seconds, Deadline::give_up, &http_->deadline);
-  if (cupsStartDocument(http_->http, queue_.c_str(), job_id_, title.c_str(), CUPS_FORMAT_RAW, 1) !=
-      HTTP_STATUS_CONTINUE) {
+  lib().httpSetTimeout(http_->http, job_wait_seconds, Deadline::give_up, &http_->deadline);
+  if (lib().cupsStartDocument(http_->http, queue_.c_str(), job_id_, title.c_str(), CUPS_FORMAT_RAW,
+                              1) != HTTP_STATUS_CONTINUE) {
     const std::string problem =
         "the queue " + queue_ + " refused the job's document (" + last_error() + ")";
     cancel();
@@ -201,7 +214,7 @@ QueueJob::~QueueJob() {
 }
 
 void QueueJob::write(std::string_view bytes) {
-  if (cupsWriteRequestData(http_->http, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE) {
+  if (lib().cupsWriteRequestData(http_->http, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE) {
     const std::string problem =
         http_->deadline.passed
             ? "the print server stopped taking the job's bytes"
@@ -214,7 +227,7 @@ void QueueJob::write(std::string_view bytes) {
 std::string QueueJob::finish() {
   if (job_id_ == 0) return {};
   document_open_ = false;
-  const ipp_status_t status = cupsFinishDocument(http_->http, queue_.c_str());
+  const ipp_status_t status = lib().cupsFinishDocument(http_->http, queue_.c_str());
   if (status > IPP_STATUS_OK_CONFLICTING) {
     const std::string problem =
         "the queue " + queue_ + " did not take the job (" + last_error() + ")";
@@ -236,10 +249,10 @@ void QueueJob::cancel() {
     http_ = std::make_unique<Connection>();
     http_->http = connect(static_cast<int>(queue_answer_limit.count()));
     if (http_->http == nullptr) return;
-    httpSetTimeout(http_->http, queue_answer_limit.count() / 1000.0, Deadline::give_up,
-                   &http_->deadline);
+    lib().httpSetTimeout(http_->http, queue_answer_limit.count() / 1000.0, Deadline::give_up,
+                         &http_->deadline);
   }
-  cupsCancelJob2(http_->http, queue_.c_str(), id, 0);
+  lib().cupsCancelJob2(http_->http, queue_.c_str(), id, 0);
 }
 
 }  // namespace kaveld::platform
