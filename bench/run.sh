@@ -76,12 +76,17 @@ for ((r = 0; r < ROUNDS; r++)); do
     k=$(((j + r) % n))
     [ "${kinds[k]}" = prep ] && continue
     id=${ids[k]}
-    /usr/bin/time -f "%e %M" -o "$WORK/time.txt" bash -c "${cmds[k]}" \
+    # Wall time from the shell's microsecond clock: time(1)'s %e has hundredths only,
+    # too coarse for the runs that take a few hundredths.
+    start=$EPOCHREALTIME
+    /usr/bin/time -f "%M" -o "$WORK/time.txt" bash -c "${cmds[k]}" \
       > "$WORK/out/$id.txt" 2>> "$WORK/log/$id.err" || {
       echo "bench: $id failed (see $WORK/log/$id.err)" >&2
       echo "$id" >> "$WORK/failed.txt"
     }
-    echo "$id $(tail -n 1 "$WORK/time.txt")" >> "$WORK/ours.txt"
+    end=$EPOCHREALTIME
+    wall=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }')
+    echo "$id $wall $(tail -n 1 "$WORK/time.txt")" >> "$WORK/ours.txt"
   done
 done
 
