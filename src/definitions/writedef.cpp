@@ -43,7 +43,7 @@ std::vector<std::string> folded(std::string_view text) {
 // until a key when no time is given.
 void show_problem(ui::Toolkit& toolkit, const ui::FrameStyle& frame, std::vector<std::string> lines,
                   std::optional<double> seconds) {
-  toolkit.console().tone(111, 1);
+  toolkit.console().error_tone();
   ui::ToolkitSettings& settings = toolkit.settings();
   settings.c_popcol = frame.c_back;
   std::vector<std::string_view> views(lines.begin(), lines.end());

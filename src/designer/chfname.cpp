@@ -141,13 +141,13 @@ void FieldSelection::width_warning() {
 void FieldSelection::reminders() {
   engine::ReportDefinition& def = ctx_.def;
   if (def.lbreak && engine::is_rtype(def, "S1") && s_.sflag == 1) {
-    error_beep(console());
+    console().error_tone();
     warn(ctx_, reminder_seconds, " You Have Chosen to Subtotal Report  ",
          " Please Select Primary KEY FIELD as ", " the FIRST Primary Field You Select ");
     s_.sflag = 2;
   }
   if ((engine::is_rtype(def, "R1") || engine::is_rtype(def, "R2")) && s_.rflag == 1) {
-    error_beep(console());
+    console().error_tone();
     warn(ctx_, reminder_seconds, " You Have Chosen a Relational Report ",
          " Please Select Primary KEY FIELD as ", " the FIRST Primary Field You Select ");
     s_.rflag = 2;
@@ -160,11 +160,11 @@ bool FieldSelection::toggle(std::size_t index) {
   const bool memo = field.type == 'M';
   const auto at = std::find(chosen_.begin(), chosen_.end(), index);
   if (memo && dbnum_ == 2) {
-    error_beep(console());
+    console().error_tone();
     warn(ctx_, memo_message_seconds, "Memo Fields Only in Single File Report");
   } else if (at == chosen_.end()) {
     if (memo && dbnum_ == 1 && ++memcount_ == 2) {
-      error_beep(console());
+      console().error_tone();
       warn(ctx_, memo_message_seconds, "Only One Memo Field Per Report");
       memcount_ = 1;
       return true;

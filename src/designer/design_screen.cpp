@@ -2,24 +2,20 @@
 
 #include <algorithm>
 
+#include "engine/restart.h"
 #include "platform/expr/expression.h"
 #include "platform/screen/keys.h"
 #include "ui/screen_frame.h"
 
 namespace kaveld::designer {
 
-void error_beep(platform::Console& console) {
-  console.tone(111, 1);
-}
-
 void show_quit(engine::ReportContext& ctx) {
-  if (ctx.control.edfull || ctx.keyboard().hotkey(platform::keys::f3) == nullptr) return;
-  ui::say(ctx.console(), 24, 1, "F3-Restart", ctx.frame().c_base);
+  engine::show_quit(ctx, ctx.keyboard().hotkey(platform::keys::f3) == nullptr);
 }
 
 void key_hint(engine::ReportContext& ctx, std::string_view text) {
   ui::base_bar(ctx.console(), ctx.frame(), 24, text);
-  show_quit(ctx);
+  designer::show_quit(ctx);
 }
 
 void warn(engine::ReportContext& ctx, double seconds, std::span<const std::string_view> lines) {
@@ -39,7 +35,7 @@ void delarray(engine::ColumnTable& table) {
 }
 
 ListSeparatorGuard::ListSeparatorGuard(platform::Console& console) : keyboard_(console.keyboard()) {
-  const auto refuse = [&console](std::string_view, int, std::string_view) { error_beep(console); };
+  const auto refuse = [&console](std::string_view, int, std::string_view) { console.error_tone(); };
   comma_ = keyboard_.set_hotkey(',', refuse);
   tilde_ = keyboard_.set_hotkey('~', refuse);
 }

@@ -15,7 +15,6 @@
 namespace kaveld::designer {
 
 // The error tone.
-void error_beep(platform::Console& console);
 
 // SHOW_QUIT: "F3-Restart" at (24, 1) in the base colour while the restart key is live:
 // F3 is bound and no saved report is being re-created.

@@ -148,7 +148,7 @@ void proc_01b(DesignSession& session) {
   totals_and_calculations(session);
   if (ctx.control.redo) return;
 
-  query::do_query(ctx, [&ctx] { show_quit(ctx); });
+  query::do_query(ctx, [&ctx] { designer::show_quit(ctx); });
   ui::wincl(console);
 }
 

@@ -58,7 +58,7 @@ void proc_02b(DesignSession& session) {
       choose_table(session, "[  Select Secondary Database  ]", table_names().names);
   if (chosen.empty()) {
     if (ctx.control.redo) return;
-    error_beep(console);
+    console.error_tone();
     warn(ctx, message_seconds, "You Have Not Chosen a Secondary File ",
          "Single File Report W/O Subtotals Only");
     def.dbf02 = " ";
@@ -70,7 +70,7 @@ void proc_02b(DesignSession& session) {
 
   def.dbf02 = chosen;
   if (def.dbf02 == def.dbf01) {
-    error_beep(console);
+    console.error_tone();
     warn(ctx, message_seconds, "ERROR - Same File Chosen for Primary & Secondary File",
          "                Program Will Restart                 ");
     ctx.control.redo = true;
@@ -85,7 +85,7 @@ void proc_02b(DesignSession& session) {
     secondary_fallback(def);
     ctx.runtime.areas().close(secondary_area);
     ui::wincl(console);
-    error_beep(console);
+    console.error_tone();
     warn(ctx, message_seconds, "You Have Not Chosen a Secondary Index",
          "Single File Report W/O Subtotals Only");
     def.ndx_02 = " ";

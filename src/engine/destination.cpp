@@ -47,7 +47,7 @@ void file_refused(platform::Runtime& runtime, ui::Toolkit& toolkit, RunState& st
   restore_output(runtime);
   state.malt = false;
   state.noprt = true;
-  runtime.console().tone(111, 1);
+  runtime.console().error_tone();
   toolkit.settings().c_popcol = state.config.frame.c_back;
   toolkit.msg(7, "The report file cannot be created:", fault.what());
   toolkit.settings().c_popcol = state.config.frame.c_base;

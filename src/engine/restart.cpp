@@ -13,10 +13,6 @@ namespace {
 constexpr double restart_message_seconds = 2;
 constexpr double open_failure_seconds = 7;
 
-void error_beep(platform::Console& console) {
-  console.tone(111, 1);
-}
-
 }  // namespace
 
 void redoit(ReportContext& c) {
@@ -26,7 +22,7 @@ void redoit(ReportContext& c) {
 
   ui::ToolkitSettings& settings = c.toolkit.settings();
   settings.c_popcol = "+W/R";
-  error_beep(c.console());
+  c.console().error_tone();
   c.toolkit.msg(restart_message_seconds, "When You Exit Present Function",
                 "     Program Will Restart     ");
   c.console().setcursor(false);
@@ -48,7 +44,7 @@ void fail(ReportContext& c, std::string_view name) {
   c.runtime.areas().close_all();
   c.console().setcolor(ui::plain_color);
   ui::clear_screen(c.runtime);
-  error_beep(c.console());
+  c.console().error_tone();
   ui::ToolkitSettings& settings = c.toolkit.settings();
   settings.c_popcol = c.config.frame.c_back;
   c.toolkit.msg(open_failure_seconds, "FILE OPEN FAILED - " + shown);

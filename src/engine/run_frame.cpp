@@ -73,7 +73,7 @@ void show_fault(ui::Toolkit& toolkit, const RunState& state, const std::string& 
   const std::string second = what.size() > room ? what.substr(room, room) : std::string();
   ui::ToolkitSettings& settings = toolkit.settings();
   settings.c_popcol = state.config.frame.c_back;
-  toolkit.console().tone(111, 1);
+  toolkit.console().error_tone();
   if (second.empty())
     toolkit.msg("The report could not be finished:", first);
   else

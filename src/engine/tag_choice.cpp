@@ -17,10 +17,6 @@ namespace {
 
 namespace keys = platform::keys;
 
-void error_beep(platform::Console& console) {
-  console.tone(111, 1);
-}
-
 void no_tags(platform::Console& console) {
   ui::wincl(console);
   ui::say(console, 11, 0, ui::center("No Tags Exist for This File", 79), "R*/N");
@@ -91,15 +87,15 @@ std::string selectag(ReportContext& context) {
     } else if (key == keys::enter || key == keys::escape || key == keys::f3) {
       break;
     } else {
-      error_beep(console);
+      console.error_tone();
     }
   }
   const int last = runtime.keyboard().lastkey();
   if (last == keys::f3) {
-    error_beep(console);
+    console.error_tone();
     context.control.redo = true;
   } else if (last == keys::escape) {
-    error_beep(console);
+    console.error_tone();
   }
 
   console.setcursor(true);

@@ -32,7 +32,7 @@ std::string port_of(const Workbench& w) {
 // A fault that stopped the printing, in a message box of lines of at most 70 characters.
 void show_fault(Workbench& w, const std::string& what) {
   constexpr std::size_t room = 70;
-  w.console().tone(111, 1);
+  w.console().error_tone();
   if (what.size() <= room)
     w.toolkit().msg("The labels could not be printed:", what);
   else

@@ -68,7 +68,7 @@ bool send(PrinterContext& c, std::string_view command) {
     printer.flush();
     return true;
   } catch (const platform::OutputError& fault) {
-    c.console().tone(111, 1);
+    c.console().error_tone();
     c.toolkit.msg("The printer command was not sent:", fault.what());
     return false;
   }
@@ -91,7 +91,7 @@ AchoiceAnswer laserrule(PrinterContext& c, int top, int left, LaserPosition& at,
   if (key == keys::escape) return AchoiceAnswer::abort;
   if (key != keys::enter) return AchoiceAnswer::go_on;
   if (ui::p_ready(c.toolkit, c.thedevice)) return AchoiceAnswer::select;
-  console.tone(111, 1);
+  console.error_tone();
   return AchoiceAnswer::abort;
 }
 
@@ -160,7 +160,7 @@ void laserutil(PrinterContext& c, int top, int left) {
   try {
     output.end_print_job();
   } catch (const platform::OutputError& fault) {
-    console.tone(111, 1);
+    console.error_tone();
     c.toolkit.msg("The printer commands were not printed:", fault.what());
   }
 }

@@ -179,7 +179,7 @@ void IndexBuilder::ask_scope() {
 void IndexBuilder::warn(std::optional<double> seconds, std::span<const std::string_view> lines) {
   ui::ToolkitSettings& settings = ctx_.toolkit.settings();
   settings.c_popcol = ctx_.frame().c_back;
-  console().tone(111, 1);
+  console().error_tone();
   ctx_.toolkit.msg_lines(seconds, lines);
   settings.c_popcol = ctx_.frame().c_base;
   console().setcursor(false);

@@ -78,6 +78,8 @@ class Console {
   int wait_any_key(std::string_view prompt = "Press any key to continue...");
   // TONE(frequency, duration): TONE(111, 1) is the error beep.
   void tone(double frequency, double duration) { backend_.tone(frequency, duration); }
+  // The error tone, sounded by every refusal and failure the system reports.
+  void error_tone() { tone(111, 1); }
 
   // Shows the screen now (reads that wait do this themselves).
   void present() { backend_.present(screen_); }

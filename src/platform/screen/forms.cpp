@@ -163,7 +163,7 @@ void Reader::show_insert_mode() {
 }
 
 void Reader::bell() {
-  if (state_.bell) console_.tone(111, 1);
+  if (state_.bell) console_.error_tone();
 }
 
 bool Reader::run() {
@@ -308,7 +308,7 @@ Leave Reader::edit(Get& get) {
       return leave;
     }
     if (!store()) {
-      console_.tone(111, 1);
+      console_.error_tone();
       if (state_.scoreboard) message_.show(bad_date_message);
       continue;
     }
