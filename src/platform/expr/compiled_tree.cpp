@@ -767,19 +767,20 @@ class LogicChainNode final : public Node {
 
   const Value& eval(Frame& frame) const override {
     if (comparisons_.empty()) return eval_operands(frame);
-    // Comparisons settled without a call leave this loop no registers to save; the first
-    // that is not starts the chain again in full (they change nothing, so asking again is
-    // safe).
+    // Every comparison is asked, without a branch on its outcome: they are cheap and
+    // change nothing, and a query's first test often splits the records at random, which
+    // a jump past the rest would mispredict on every other record. One not settled
+    // without a call starts the chain again in full.
+    unsigned unsettled = 0;
+    unsigned held = 0;
     for (const FieldCompareNode* compare : comparisons_) {
       const int outcome = compare->settled(frame);
-      if (outcome < 0) [[unlikely]]
-        return eval_in_full(frame);
-      if (outcome != static_cast<int>(all_)) {
-        set_logical(frame.slots[slot_], !all_);
-        return frame.slots[slot_];
-      }
+      unsettled |= outcome < 0;
+      held += outcome == 1;
     }
-    set_logical(frame.slots[slot_], all_);
+    if (unsettled) [[unlikely]]
+      return eval_in_full(frame);
+    set_logical(frame.slots[slot_], all_ ? held == comparisons_.size() : held != 0);
     return frame.slots[slot_];
   }
 
