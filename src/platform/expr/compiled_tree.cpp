@@ -179,10 +179,9 @@ ValueType field_value_type(char type) {
                   " was closed or changed after the expression was compiled");
 }
 
-// The field's bytes in the current record of its area. A closed area's serial is 0, a
-// reopened one's another number.
+// The field's bytes in the current record of its area.
 const char* field_bytes(const Frame& frame, const BoundField& field) {
-  if (field.area->serial() != field.ref.serial) [[unlikely]]
+  if (!field.open()) [[unlikely]]
     table_gone(frame, field.ref);
   return *field.record + field.bytes.offset;
 }
@@ -686,7 +685,7 @@ class FieldCompareNode final : public BinaryNode {
   // holds() where it needs no call: 1 or 0, or -1 for a field it leaves to holds() (one
   // that is not digits, a text that starts as the constant does, a table gone).
   int settled(const Frame&) const {
-    if (field_.area->serial() != field_.ref.serial) [[unlikely]]
+    if (!field_.open()) [[unlikely]]
       return -1;
     const char* p = *field_.record + field_.bytes.offset;
     if (number_) {

@@ -35,6 +35,9 @@ struct BoundField {
   const WorkArea* area = nullptr;
   FieldBytes bytes;
   const char* const* record = nullptr;
+  // Whether the area still holds the open of the table the field was bound in (a closed
+  // area's serial is 0, a reopened one's another number): only then is *record its record.
+  bool open() const { return area->serial() == ref.serial; }
 };
 
 NodePtr make_constant(Value value);
