@@ -68,6 +68,8 @@ void Builder::current_value(const platform::FieldInfo& field) {
   select_area();
   ui::SmallsOptions options;
   options.kbd = typed;
+  // A record's text may hold a ";", which must not end the value as Enter would.
+  options.kbd_as_typed = true;
   ui::smalls(runtime(), context_.toolkit, shown, options);
   area();
 }

@@ -342,8 +342,13 @@ void Picker::run() {
     if (!table_held()) break;
     if (key == keys::escape) break;
     if (key == keys::enter) {
-      if (!options_.kbd.empty() && current_ != 0)
-        keyboard.stuff(var2char(options_.kbd, runtime_.expr()));
+      if (!options_.kbd.empty() && current_ != 0) {
+        const std::string value = var2char(options_.kbd, runtime_.expr());
+        if (options_.kbd_as_typed)
+          keyboard.type(value);
+        else
+          keyboard.stuff(value);
+      }
       break;
     }
     switch (key) {

@@ -52,6 +52,9 @@ struct SmallsOptions {
   std::string kbd;      // S_KBD: an expression text; empty: nothing is queued
   SmallsBound first;    // S_FIRST
   SmallsBound last;     // S_LAST
+  // The value of kbd typed as it stands; otherwise queued as KEYBOARD queues a text, a
+  // ";" in it as Enter.
+  bool kbd_as_typed = false;
 };
 
 // SMALLS(SSTRING [, STITLE [, S_ALIAS [, S_KBD [, S_FIRST [, S_LAST]]]]]). The list starts

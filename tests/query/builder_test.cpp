@@ -168,6 +168,20 @@ TEST_F(Builder, F3TypesAValueFromARecord) {
             "  (AMTDUE=500.00)");
 }
 
+// A ";" in the chosen value is typed as a ";": it neither ends the value nor leaves keys
+// behind for the screens after it.
+TEST_F(Builder, F3TypesASemicolonAsItStands) {
+  using ui::testing::text;
+  const platform::Value none = platform::Value::of_date(0);
+  d.runtime().areas().area(1).table->append(
+      {text("LEE"), text("A;B"), testing::money(1), platform::Value::of_number(1, 3, 0),
+       platform::Value::of_number(1, 6, 2), testing::money(1), none, none,
+       platform::Value::of_logical(false), platform::Value::of_logical(false)});
+  EXPECT_EQ(run({keys::enter, keys::down, keys::enter, keys::enter, keys::f3, keys::end,
+                 keys::enter, keys::enter, "D", "Q"}),
+            "  (CITY=\"A;B\")");
+}
+
 TEST_F(Builder, ArithmeticChainsAnotherNumericField) {
   // PRICE "*" QTY, then "=" and F2 PAID.
   const Key d8[] = {keys::down, keys::down, keys::down, keys::down,

@@ -73,6 +73,11 @@ void Keyboard::stuff(std::string_view text) {
   for (char c : text) queued_.push_back(c == ';' ? keys::enter : static_cast<unsigned char>(c));
 }
 
+void Keyboard::type(std::string_view text) {
+  queued_.clear();
+  for (char c : text) queued_.push_back(static_cast<unsigned char>(c));
+}
+
 void Keyboard::push(int code) {
   queued_.push_back(code);
 }

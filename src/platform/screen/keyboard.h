@@ -45,6 +45,8 @@ class Keyboard {
 
   // __KEYBOARD(text): empties the buffer, then queues the text's bytes (';' as Enter).
   void stuff(std::string_view text);
+  // The same with every byte queued as it is, for a value to be typed whole.
+  void type(std::string_view text);
   // Queues one key code (any code, F-keys included) after those waiting.
   void push(int code);
   void clear() { queued_.clear(); }
