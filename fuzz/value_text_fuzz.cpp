@@ -36,7 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view picture = newline == std::string_view::npos ? "" : rest.substr(newline + 1);
 
   Value number = val_of(text, settings);
-  check(number.width > 0 && number.width <= 400);
+  // At the widest: a sign, the 309 whole digits of the largest double, the point and the
+  // 255 decimals a typed text may carry.
+  check(number.width > 0 && number.width <= 1 + 309 + 1 + 255);
   check(number_text(number, settings).size() == static_cast<std::size_t>(number.width));
   std::int32_t day = ctod(text, settings);
   check(day == 0 || civil_date(day).year >= 1);
