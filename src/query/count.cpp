@@ -104,8 +104,8 @@ void Builder::count() {
       const platform::Value& v = condition->evaluate();
       if (v.type != platform::ValueType::logical)
         throw platform::EvalError(query_, "the condition is not a logical value");
-      // No branch on the outcome, which the records decide at random: a mispredicted jump
-      // on every other record costs more than the rest of the step.
+      // No branch on the outcome, which the records decide at random: a jump mispredicted
+      // on many of them costs more than the rest of the step.
       const std::uint32_t on_match = 0u - static_cast<std::uint32_t>(v.logical);
       matches += v.logical;
       last_match = (a.recno & on_match) | (last_match & ~on_match);

@@ -767,9 +767,9 @@ class LogicChainNode final : public Node {
   const Value& eval(Frame& frame) const override {
     if (comparisons_.empty()) return eval_operands(frame);
     // Every comparison is asked, without a branch on its outcome: they are cheap and
-    // change nothing, and a query's first test often splits the records at random, which
-    // a jump past the rest would mispredict on every other record. One not settled
-    // without a call starts the chain again in full.
+    // change nothing, and a query's first test often splits the records at random, so a
+    // jump past the rest would be mispredicted on many of them. One not settled without
+    // a call starts the chain again in full.
     unsigned unsettled = 0;
     unsigned held = 0;
     for (const FieldCompareNode* compare : comparisons_) {
