@@ -13,7 +13,9 @@
 # whose id matches run, prep lines included), KAVELD_BUILD (build folder, default
 # build-bench; it is configured Release with the tests off, so name a folder of its own),
 # KAVELD_SHARED (the shared folder holding bench/peers.sh, default ../shared beside the
-# repository), BENCH_WORK (scratch folder; default a new one under /tmp).
+# repository), BENCH_WORK (scratch folder; default a new one under /tmp, where only the
+# summaries and logs are kept afterwards unless BENCH_KEEP=1: a full run writes 2 GB of
+# copies and outputs there).
 # The figures hold only for this machine, load and data: compare within one run.
 set -euo pipefail
 
@@ -28,7 +30,16 @@ mkdir -p "$1"
 DATA=$(cd "$1" && pwd)
 ROUNDS=${2:-3}
 BUILD=$(realpath -m "${KAVELD_BUILD:-$ROOT/build-bench}")
-WORK=${BENCH_WORK:-$(mktemp -d /tmp/kaveld-bench.XXXXXX)}
+if [ -n "${BENCH_WORK:-}" ]; then
+  WORK=$BENCH_WORK
+else
+  WORK=$(mktemp -d /tmp/kaveld-bench.XXXXXX)
+  if [ "${BENCH_KEEP:-0}" != 1 ]; then
+    # Keep what tells of the run; drop the table copies, databases and outputs.
+    trap 'find "$WORK" -mindepth 1 -maxdepth 1 ! -name log ! -name "*.md" ! -name "*.txt" \
+            -exec rm -rf {} +; rm -f "$WORK"/out_*.txt' EXIT
+  fi
+fi
 mkdir -p "$WORK/log" "$WORK/out"
 export LC_ALL=C
 
@@ -139,5 +150,9 @@ wall_of() {
     done
   done
   echo
-  echo "Outputs of each program: $WORK/out/; peers: $WORK/results.md"
+  if [ -n "${BENCH_WORK:-}" ] || [ "${BENCH_KEEP:-0}" = 1 ]; then
+    echo "Outputs of each program: $WORK/out/; peers: $WORK/results.md"
+  else
+    echo "Peers: $WORK/results.md (outputs removed; BENCH_KEEP=1 keeps them)"
+  fi
 } | tee "$WORK/summary.md"
