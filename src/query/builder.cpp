@@ -46,6 +46,22 @@ enum Choice {
   quit
 };
 
+// The word the refusal of a field of this type names it by.
+std::string unqueried_type_name(char type) {
+  switch (type) {
+    case 'T':
+      return "DATETIME";
+    case 'B':
+      return "BINARY";
+    case 'G':
+      return "GENERAL";
+    case 'P':
+      return "PICTURE";
+    default:
+      return std::string(1, type);
+  }
+}
+
 }  // namespace
 
 int list_index(char type) {
@@ -254,6 +270,14 @@ bool Builder::condition_for(int position, Condition& condition) {
     area();
     return false;
   }
+  // Date-and-time fields, and the binary kinds a table may hold, have no operators here:
+  // say so, as for memo fields, rather than bring the field picker back without a word.
+  if (list_index(field.type) < 0) {
+    context_.toolkit.msg("Fields of type " + unqueried_type_name(field.type) +
+                         " not allowed in query");
+    area();
+    return false;
+  }
   condition.field = field.name;
   condition.type = field.type;
   platform::Keyboard& keyboard = console().keyboard();
@@ -314,8 +338,10 @@ void Builder::build_conditions(std::string connector) {
 bool Builder::fits_table(const std::string& text, bool edited) {
   select_area();
   const std::string type = platform::type_of(text, runtime().expr());
-  // A text the table layer cannot type, and one that is not a condition at all (a report
-  // run over it would stop at its first record), is refused.
+  // A condition is taken, and so is a text that compiles but fails on the current record
+  // ("UI"): it may hold on others, and a count or run names the record it fails on. A text
+  // that does not compile, and one that is not a condition at all (a report run over it
+  // would stop at its first record), is refused.
   if (type == "L" || type == "UI") return true;
   if (edited)
     context_.toolkit.msg("That query doesn't seem to match this database",

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <string>
 
 #include "platform/screen/keys.h"
@@ -246,6 +247,22 @@ TEST_F(Builder, MemoFieldsAreRefused) {
   bool said = false;
   for (const platform::Screen& s : d.backend().shown)
     if (s.row_text(9).find("Fields of type MEMO not allowed in query") != std::string::npos)
+      said = true;
+  EXPECT_TRUE(said);
+}
+
+TEST_F(Builder, FieldsWithoutOperatorsAreRefusedByTheirType) {
+  // CALL_DATE, the third field of a table another program wrote, holds dates with times.
+  for (const char* file : {"calls.dbf", "calls.FPT", "calls.CDX"})
+    std::filesystem::copy_file(
+        kaveld::testing::interop_fixture(std::string("vfp-foxprodb/") + file), file);
+  std::string message;
+  ASSERT_TRUE(d.runtime().areas().use("calls.dbf", false, "", 0, false, &message)) << message;
+  EXPECT_EQ(run({keys::enter, keys::down, keys::down, keys::enter, keys::enter, keys::escape, "Q"}),
+            " ");
+  bool said = false;
+  for (const platform::Screen& s : d.backend().shown)
+    if (s.row_text(9).find("Fields of type DATETIME not allowed in query") != std::string::npos)
       said = true;
   EXPECT_TRUE(said);
 }
