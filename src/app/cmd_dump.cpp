@@ -164,12 +164,7 @@ void write_structure(const Table& table, std::ostream& out) {
     out << f.name << '\t' << f.type << '\t' << f.width << '\t' << int{f.decimals} << '\n';
 }
 
-// One CSV row per record of `order` (for which `condition` holds, when given); TableError
-// and EvalError stop the dump where they happen, and so does output that cannot be
-// written (the command line reports it).
-void write_records(Table& table, platform::RecordOrder& order, std::ostream& out,
-                   BatchCondition* condition = nullptr) {
-  const auto& fields = table.fields();
+void write_heading(const std::vector<FieldDesc>& fields, std::ostream& out) {
   std::string row = "_deleted";
   for (const FieldDesc& f : fields) {
     row.push_back(',');
@@ -177,19 +172,41 @@ void write_records(Table& table, platform::RecordOrder& order, std::ostream& out
   }
   row.push_back('\n');
   out << row;
+}
+
+// The CSV row of the table's current record; false when the output cannot be written.
+bool write_row(Table& table, std::string& row, Value& v, std::ostream& out) {
+  const auto& fields = table.fields();
+  row.clear();
+  if (table.deleted()) row.push_back('*');
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    row.push_back(',');
+    put_field(row, table, static_cast<int>(i), fields[i], v);
+  }
+  row.push_back('\n');
+  return static_cast<bool>(out << row);
+}
+
+// One CSV row per record of `order`; TableError stops the dump where it happens, and so
+// does output that cannot be written (the command line reports it).
+void write_records(Table& table, platform::RecordOrder& order, std::ostream& out) {
+  write_heading(table.fields(), out);
+  std::string row;
   Value v;
   for (std::uint32_t recno = order.first(); recno != 0; recno = order.next()) {
     table.read(recno);
-    if (condition && !condition->holds()) continue;
-    row.clear();
-    if (table.deleted()) row.push_back('*');
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      row.push_back(',');
-      put_field(row, table, static_cast<int>(i), fields[i], v);
-    }
-    row.push_back('\n');
-    if (!(out << row)) return;
+    if (!write_row(table, row, v, out)) return;
   }
+}
+
+// The rows of the records for which `condition` holds, walked through the work area as a
+// report run walks them, so that RECNO(), EOF() and the like answer for the record tested.
+void write_matches(platform::WorkArea& area, BatchCondition& condition, std::ostream& out) {
+  write_heading(area.table->fields(), out);
+  std::string row;
+  Value v;
+  for (area.go_top(); !area.eof; area.skip())
+    if (condition.holds() && !write_row(*area.table, row, v, out)) return;
 }
 
 }  // namespace
@@ -240,11 +257,13 @@ int cmd_dump(const Args& args, std::ostream& out, std::ostream& err) {
   try {
     if (parsed.has("--structure")) {
       write_structure(table, out);
+    } else if (condition) {
+      write_matches(tagged.area(), *condition, out);
     } else if (!tag.empty()) {
-      write_records(table, tagged.order(), out, condition.get());
+      write_records(table, tagged.order(), out);
     } else {
       NaturalOrder order(table);
-      write_records(table, order, out, condition.get());
+      write_records(table, order, out);
     }
   } catch (const platform::FileError& e) {
     out.flush();
@@ -252,7 +271,7 @@ int cmd_dump(const Args& args, std::ostream& out, std::ostream& err) {
     return 1;
   } catch (const platform::EvalError& e) {
     out.flush();
-    err << "kaveld dump: " << e.what() << '\n';
+    err << "kaveld dump: record " << tagged.area().recno << ": " << e.what() << '\n';
     return 1;
   }
   // Faults tolerated while reading the records (a damaged deletion flag).

@@ -2,6 +2,7 @@
 // for a condition that does not compile, is no condition, or fails on a record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "app/commands.h"
@@ -65,6 +66,36 @@ TEST_F(CountAndDumpFor, DumpWritesOnlyTheMatchingRecords) {
   EXPECT_NE(err.str().find("syntax error"), std::string::npos);
   EXPECT_EQ(out.str(), "");
   EXPECT_EQ(run("dump", {path, "--structure", "--for", "AMT > 1"}), 2);
+}
+
+TEST_F(CountAndDumpFor, ConditionsAskTheRecordBeingTested) {
+  // RECNO() and the failing record's number come from the record tested, in either order;
+  // count and dump agree on which records those are.
+  ASSERT_EQ(run("index", {path, "AMT", "AMT"}), 0) << err.str();
+  struct Case {
+    std::vector<std::string> extra;
+    std::string condition;
+    std::string rows;
+  };
+  const Case cases[] = {
+      {{}, "RECNO() < 3", ",ANN,10.5\n,BOB,600.0\n"},
+      {{}, "RECNO() > 2 .AND. AMT > 500", ",CY,501.0\n"},
+      {{"--tag", "AMT"}, "RECNO() > 2", ",DEE,2.0\n,CY,501.0\n"},
+  };
+  for (const Case& c : cases) {
+    Args args{path, "--for", c.condition};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    EXPECT_EQ(run("dump", args), 0) << c.condition << err.str();
+    EXPECT_EQ(out.str(), "_deleted,NAME,AMT\n" + c.rows) << c.condition;
+    if (c.extra.empty()) {
+      const auto rows = static_cast<std::size_t>(std::count(c.rows.begin(), c.rows.end(), '\n'));
+      EXPECT_EQ(run("count", {path, c.condition}), 0);
+      EXPECT_EQ(out.str(), std::to_string(rows) + "\n") << c.condition;
+    }
+  }
+  EXPECT_EQ(run("dump", {path, "--for", "IIF(AMT > 500, NAME > 1, .T.)"}), 1);
+  EXPECT_EQ(out.str(), "_deleted,NAME,AMT\n,ANN,10.5\n");
+  EXPECT_EQ(err.str().substr(0, 22), "kaveld dump: record 2:");
 }
 
 }  // namespace
