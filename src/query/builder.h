@@ -59,7 +59,9 @@ class Builder {
   // The query text checked as the table layer types it; false (with the messages) when
   // it does not suit this table.
   bool fits_table(const std::string& text, bool edited);
-  void show_eval_error(const std::exception& error);
+  // A query that failed on the current record, in its evaluation or in reading the
+  // record's files: the message box, after which the builder goes on.
+  void show_query_failure(const std::exception& error);
 
   QueryContext& context_;
   std::string query_;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/base/file_error.h"
 #include "platform/expr/expression.h"
 #include "platform/index/area_index.h"
 #include "query/builder.h"
@@ -119,7 +120,10 @@ void Builder::count() {
     if (matches > 0) progress.show(last_match, matches);
   } catch (const platform::EvalError& e) {
     failed = true;
-    show_eval_error(e);
+    show_query_failure(e);
+  } catch (const platform::FileError& e) {
+    failed = true;
+    show_query_failure(e);
   }
   if (!failed) {
     c.devpos(7, 35);
@@ -132,7 +136,7 @@ void Builder::count() {
   area();
 }
 
-void Builder::show_eval_error(const std::exception& error) {
+void Builder::show_query_failure(const std::exception& error) {
   const auto* e = dynamic_cast<const platform::EvalError*>(&error);
   const std::string reason = e ? e->reason() : std::string(error.what());
   std::string where = "The query fails on record " + std::to_string(area().recno);

@@ -1,6 +1,7 @@
 // QVIEW_R: the records the query selects, one at a time, fifteen fields a page.
 #include <algorithm>
 
+#include "platform/base/file_error.h"
 #include "platform/expr/expression.h"
 #include "platform/expr/value_text.h"
 #include "platform/screen/keys.h"
@@ -74,7 +75,11 @@ void Builder::view() {
     }
   } catch (const platform::EvalError& e) {
     toolkit.plswait(false);
-    show_eval_error(e);
+    show_query_failure(e);
+    return;
+  } catch (const platform::FileError& e) {
+    toolkit.plswait(false);
+    show_query_failure(e);
     return;
   }
 
@@ -102,7 +107,12 @@ void Builder::view() {
           found = area().continue_locate(holds);
         } catch (const platform::EvalError& e) {
           c.setcolor(color);
-          show_eval_error(e);
+          show_query_failure(e);
+          leave = true;
+          break;
+        } catch (const platform::FileError& e) {
+          c.setcolor(color);
+          show_query_failure(e);
           leave = true;
           break;
         }

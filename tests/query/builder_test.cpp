@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/screen/keys.h"
@@ -342,6 +343,27 @@ TEST_F(Builder, AQueryFailingOnARecordIsReportedAndTheBuilderGoesOn) {
   int told = 0;
   for (const platform::Screen& s : d.backend().shown)
     if (s.row_text(9).find("The query fails on record 5") != std::string::npos) ++told;
+  EXPECT_GE(told, 2);
+}
+
+TEST_F(Builder, AMemoFileFaultWhileCountingOrViewingIsReportedAndTheBuilderGoesOn) {
+  // Record 5's NOTES points at block 99 of a memo file that has one block.
+  d.runtime().areas().close(d.runtime().areas().selected());
+  const std::size_t header = 32 + 32 * 11 + 1, record = 76, notes = 66;
+  {
+    std::fstream dbf("CUSTOMER.DBF", std::ios::in | std::ios::out | std::ios::binary);
+    dbf.seekp(static_cast<std::streamoff>(header + 4 * record + notes));
+    dbf << "        99";
+  }
+  std::string message;
+  ASSERT_TRUE(d.runtime().areas().use("CUSTOMER.DBF", false, "", 0, false, &message)) << message;
+  const std::string query = " (\"X\"$NOTES)";
+  EXPECT_EQ(run({"C", keys::enter, "V", keys::enter, "Q"}, query), query);
+  int told = 0;
+  for (const platform::Screen& s : d.backend().shown)
+    if (s.row_text(9).find("The query fails on record 5") != std::string::npos &&
+        s.row_text(10).find("past the end of the memo file") != std::string::npos)
+      ++told;
   EXPECT_GE(told, 2);
 }
 
