@@ -10,9 +10,16 @@ namespace kaveld::query::detail {
 
 namespace {
 
-// A message line as wide as a message box can show.
-std::string_view fitted(std::string_view line) {
-  return line.substr(0, 76);
+// A refusal in the message box: one line when it fits the box's 76 columns, else two, the
+// first broken at its last blank that fits.
+void say_refusal(ui::Toolkit& toolkit, std::string_view message) {
+  constexpr std::size_t width = 76;
+  if (message.size() <= width) return toolkit.msg(message);
+  std::size_t cut = message.rfind(' ', width);
+  if (cut == std::string_view::npos || cut == 0) cut = width;
+  std::string_view rest = message.substr(cut);
+  if (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  toolkit.msg(message.substr(0, cut), rest.substr(0, width));
 }
 
 }  // namespace
@@ -25,7 +32,7 @@ void Builder::save() {
   if (is_blank(description)) return;
   const SavedOutcome saved = save_query(areas(), alias_, description, query_);
   if (saved.status != SavedOutcome::Status::ok) {
-    context_.toolkit.msg(fitted(saved.message));
+    say_refusal(context_.toolkit, saved.message);
     area();
   }
 }
@@ -36,7 +43,7 @@ void Builder::restore() {
   if (saved.status == SavedOutcome::Status::no_file) {
     toolkit.msg("No saved queries found - (file QUERIES.DBF)");
   } else if (saved.status == SavedOutcome::Status::refused) {
-    toolkit.msg(fitted(saved.message));
+    say_refusal(toolkit, saved.message);
   } else if (saved.queries.empty()) {
     toolkit.msg("No stored queries match this database");
   } else {

@@ -147,14 +147,18 @@ TEST_F(SavedQueries, DamagedOrForeignFilesAreRefusedAndLeftAlone) {
     std::string bytes;  // empty: a table of the given structure
     std::string structure;
     std::string message;
+    std::size_t cut;   // when not 0, the table cut to this many bytes
+    std::string more;  // the second line of a message too long for one
   };
   const Case cases[] = {
-      {"", "DBF,C,12:DES,C,30", "queries.dbf: not a saved-queries table (no field FQUERY)"},
+      {"", "DBF,C,12:DES,C,30", "queries.dbf: not a saved-queries table (no field FQUERY)", 0, ""},
       {"", "DBF,C,12:DES,C,30:FQUERY,C,200",
-       "queries.dbf: not a saved-queries table (field FQUERY is C 200, not C 220)"},
+       "queries.dbf: not a saved-queries table (field FQUERY is C 200, not C 220)", 0, ""},
       {"", "DBF,N,12:DES,C,30:FQUERY,C,220",
-       "queries.dbf: not a saved-queries table (field DBF is N 12, not C 12)"},
-      {"this is not a table at all", "", "queries.dbf"},
+       "queries.dbf: not a saved-queries table (field DBF is N 12, not C 12)", 0, ""},
+      {"this is not a table at all", "", "queries.dbf", 0, ""},
+      {"", "DBF,C,12:DES,C,30:FQUERY,C,220",
+       "queries.dbf: the header length of 129 bytes is larger than the file (70", 70, "bytes)"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove("queries.dbf");
@@ -162,6 +166,7 @@ TEST_F(SavedQueries, DamagedOrForeignFilesAreRefusedAndLeftAlone) {
       d.runtime().areas().select(5);
       ASSERT_TRUE(platform::blddbf(d.runtime().areas(), "queries.dbf", c.structure));
       d.runtime().areas().select(1);
+      if (c.cut) std::filesystem::resize_file("queries.dbf", c.cut);
     } else {
       kaveld::testing::write_file("queries.dbf", c.bytes);
     }
@@ -172,9 +177,11 @@ TEST_F(SavedQueries, DamagedOrForeignFilesAreRefusedAndLeftAlone) {
     keys.insert(keys.end(), {keys::enter, keys::enter, 'Q'});
     run(keys, " (QTY>1)");
     EXPECT_TRUE(told(c.message)) << c.message;
+    EXPECT_TRUE(told(c.more)) << c.more;
     d.backend().shown.clear();
     EXPECT_EQ(run({'R', keys::enter, 'Q'}, " (ACTIVE)"), " (ACTIVE)");
     EXPECT_TRUE(told(c.message)) << c.message;
+    EXPECT_TRUE(told(c.more)) << c.more;
     EXPECT_EQ(kaveld::testing::read_file("queries.dbf"), before);
     EXPECT_EQ(d.runtime().areas().selected(), 1);
   }
