@@ -41,6 +41,16 @@ class Builder : public ::testing::Test {
     EXPECT_TRUE(d.backend().keys.empty()) << d.backend().keys.size() << " keys left";
     return result;
   }
+  // How many screens shown had a message box with `line` on its first row (row 9), and
+  // `second` on the row below.
+  int told(std::string_view line, std::string_view second = {}) {
+    int n = 0;
+    for (const platform::Screen& s : d.backend().shown)
+      if (s.row_text(9).find(line) != std::string::npos &&
+          s.row_text(10).find(second) != std::string::npos)
+        ++n;
+    return n;
+  }
   // The screen shown when the n-th wait from the end began.
   const platform::Screen& at(std::size_t back = 0) { return d.waited_on(back); }
   ui::testing::DialogueRuntime d;
@@ -245,11 +255,7 @@ TEST_F(Builder, MemoFieldsAreRefused) {
   for (const Key& k : to_notes)
     d.backend().keys.insert(d.backend().keys.end(), k.codes.begin(), k.codes.end());
   EXPECT_EQ(run({keys::enter, keys::enter, keys::escape, "Q"}), " ");
-  bool said = false;
-  for (const platform::Screen& s : d.backend().shown)
-    if (s.row_text(9).find("Fields of type MEMO not allowed in query") != std::string::npos)
-      said = true;
-  EXPECT_TRUE(said);
+  EXPECT_GT(told("Fields of type MEMO not allowed in query"), 0);
 }
 
 TEST_F(Builder, FieldsWithoutOperatorsAreRefusedByTheirType) {
@@ -261,11 +267,7 @@ TEST_F(Builder, FieldsWithoutOperatorsAreRefusedByTheirType) {
   ASSERT_TRUE(d.runtime().areas().use("calls.dbf", false, "", 0, false, &message)) << message;
   EXPECT_EQ(run({keys::enter, keys::down, keys::down, keys::enter, keys::enter, keys::escape, "Q"}),
             " ");
-  bool said = false;
-  for (const platform::Screen& s : d.backend().shown)
-    if (s.row_text(9).find("Fields of type DATETIME not allowed in query") != std::string::npos)
-      said = true;
-  EXPECT_TRUE(said);
+  EXPECT_GT(told("Fields of type DATETIME not allowed in query"), 0);
 }
 
 TEST_F(Builder, LengthLimit) {
@@ -276,10 +278,7 @@ TEST_F(Builder, LengthLimit) {
   const std::string refused = run(
       {"A", "A", keys::enter, keys::enter, "ABCDEFGHIJ", keys::enter, keys::enter, "D", "Q"}, base);
   EXPECT_EQ(refused, base);
-  bool said = false;
-  for (const platform::Screen& s : d.backend().shown)
-    if (s.row_text(9).find("QUERY HAS REACHED LENGTH LIMIT") != std::string::npos) said = true;
-  EXPECT_TRUE(said);
+  EXPECT_GT(told("QUERY HAS REACHED LENGTH LIMIT"), 0);
   EXPECT_EQ(run({"A", "A", keys::enter, keys::enter, "A", keys::enter, "D", "Q"}, base),
             base + ".AND.(NAME=\"A\")");
 }
@@ -312,13 +311,10 @@ TEST_F(Builder, EditChecksTheTextWithTheTableLayer) {
   // two lines; NO keeps the query too.
   for (const char* bad : {"QTY>", "NOSUCH>1", "NAME"}) {
     EXPECT_EQ(run({"E", bad, keys::enter, keys::enter, keys::enter, "Q"}, ""), "") << bad;
-    bool said = false;
-    for (const platform::Screen& shown : d.backend().shown)
-      if (shown.row_text(9).find("That query doesn't seem to match this database") !=
-              std::string::npos &&
-          shown.row_text(10).find("Or an invalid expression has been used") != std::string::npos)
-        said = true;
-    EXPECT_TRUE(said) << bad;
+    EXPECT_GT(told("That query doesn't seem to match this database",
+                   "Or an invalid expression has been used"),
+              0)
+        << bad;
   }
   EXPECT_EQ(run({"E", "QTY>1", keys::enter, "N", "Q"}, " (ACTIVE)"), " (ACTIVE)");
 }
@@ -340,10 +336,7 @@ TEST_F(Builder, AQueryFailingOnARecordIsReportedAndTheBuilderGoesOn) {
   // Record 5 alone has QTY > 5: there NAME > 1 compares a text with a number.
   const std::string failing = " (IIF(QTY>5,NAME>1,.F.))";
   EXPECT_EQ(run({"C", keys::enter, "V", keys::enter, "Q"}, failing), failing);
-  int told = 0;
-  for (const platform::Screen& s : d.backend().shown)
-    if (s.row_text(9).find("The query fails on record 5") != std::string::npos) ++told;
-  EXPECT_GE(told, 2);
+  EXPECT_GE(told("The query fails on record 5"), 2);
 }
 
 TEST_F(Builder, AMemoFileFaultWhileCountingOrViewingIsReportedAndTheBuilderGoesOn) {
@@ -359,12 +352,7 @@ TEST_F(Builder, AMemoFileFaultWhileCountingOrViewingIsReportedAndTheBuilderGoesO
   ASSERT_TRUE(d.runtime().areas().use("CUSTOMER.DBF", false, "", 0, false, &message)) << message;
   const std::string query = " (\"X\"$NOTES)";
   EXPECT_EQ(run({"C", keys::enter, "V", keys::enter, "Q"}, query), query);
-  int told = 0;
-  for (const platform::Screen& s : d.backend().shown)
-    if (s.row_text(9).find("The query fails on record 5") != std::string::npos &&
-        s.row_text(10).find("past the end of the memo file") != std::string::npos)
-      ++told;
-  EXPECT_GE(told, 2);
+  EXPECT_GE(told("The query fails on record 5", "past the end of the memo file"), 2);
 }
 
 }  // namespace
