@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <deque>
 #include <set>
 
@@ -193,6 +195,28 @@ TEST_F(SavedQueries, TwoProcessesSavingAtOnceKeepEveryQuery) {
     return " (QTY>" + std::to_string(who * 1000 + n) + ").AND.(NAME=\"P" + std::to_string(who) +
            "\")";
   };
+  // A third process restores while the two save, until it has seen all their queries: each
+  // query it is offered must be whole, its text the one saved under its description.
+  const pid_t reader = fork();
+  ASSERT_GE(reader, 0);
+  if (reader == 0) {
+    platform::Settings settings;
+    platform::WorkAreas areas(settings);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (std::size_t seen = 0; seen < 2u * per_process;) {
+      if (std::chrono::steady_clock::now() > deadline) _exit(2);
+      const SavedOutcome read = saved_queries(areas, "CUSTOMER");
+      if (read.status == SavedOutcome::Status::refused) _exit(3);
+      for (const SavedQuery& q : read.queries) {
+        int who = -1, n = -1;
+        if (std::sscanf(q.des.c_str(), "P%d %d", &who, &n) != 2 ||
+            q.fquery != padded(text_of(who, n), 220))
+          _exit(4);
+      }
+      seen = read.queries.size();
+    }
+    _exit(0);
+  }
   pid_t children[2];
   for (int who = 0; who < 2; ++who) {
     children[who] = fork();
@@ -209,10 +233,11 @@ TEST_F(SavedQueries, TwoProcessesSavingAtOnceKeepEveryQuery) {
       _exit(status);
     }
   }
-  for (pid_t child : children) {
+  for (pid_t child : {children[0], children[1], reader}) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (child == reader ? "reader " : "saver ") << status;
   }
   const auto saved = records();
   ASSERT_EQ(saved.size(), 2u * per_process);
