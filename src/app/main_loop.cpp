@@ -3,6 +3,8 @@
 #include "app/main_menu.h"
 #include "app/report_setup.h"
 #include "app/startup.h"
+#include "platform/base/file_error.h"
+#include "platform/expr/expression.h"
 #include "platform/screen/keys.h"
 #include "ui/screen_frame.h"
 
@@ -108,8 +110,45 @@ void wipem(AppContext& c) {
   c.control = engine::ReportControl{};
 }
 
-void main_loop(AppContext& c) {
+namespace {
+
+// The task the operator chose at the menu, through to its end.
+void run_task(AppContext& c) {
   const Dialogues& d = c.dialogues;
+  d.proc_01b(c);
+  if (restarted(c.control)) return;
+  if (is(c.def.rtype, "M1")) {
+    label_flow(c);
+    return;
+  }
+  if (is(c.control.mtype, "X1")) {
+    index_builder(c);
+    return;
+  }
+  if (c.def.db_count > 1) {
+    d.proc_02b(c);
+    if (restarted(c.control)) return;
+  }
+  d.get_finfo(c);
+  d.prnt_rpt(c);
+  c.control.mtype = " ";
+}
+
+// A task stopped by a fault in the files it read (a damaged index, a memo block past the
+// end) or in a text they hold (a saved query naming a field the table lacks): the operator
+// is told, and the main menu comes back with the task's tables closed and keys unbound.
+void task_stopped(AppContext& c, std::string_view problem) {
+  unbind_run_keys(c.keyboard());
+  ui::arrow0(c.keyboard());
+  c.control.mtype = " ";
+  clear_in_plain(c);
+  set_color(c.toolkit, c.frame());
+  c.toolkit.msg_wrapped(problem);
+}
+
+}  // namespace
+
+void main_loop(AppContext& c) {
   for (;;) {
     initglob(c);
     clear_in_plain(c);
@@ -120,23 +159,13 @@ void main_loop(AppContext& c) {
       c.runtime.areas().close_all();
       return;
     }
-    d.proc_01b(c);
-    if (restarted(c.control)) continue;
-    if (is(c.def.rtype, "M1")) {
-      label_flow(c);
-      continue;
+    try {
+      run_task(c);
+    } catch (const platform::FileError& e) {
+      task_stopped(c, e.what());
+    } catch (const platform::EvalError& e) {
+      task_stopped(c, e.what());
     }
-    if (is(c.control.mtype, "X1")) {
-      index_builder(c);
-      continue;
-    }
-    if (c.def.db_count > 1) {
-      d.proc_02b(c);
-      if (restarted(c.control)) continue;
-    }
-    d.get_finfo(c);
-    d.prnt_rpt(c);
-    c.control.mtype = " ";
   }
 }
 

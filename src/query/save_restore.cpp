@@ -8,22 +8,6 @@
 
 namespace kaveld::query::detail {
 
-namespace {
-
-// A refusal in the message box: one line when it fits the box's 76 columns, else two, the
-// first broken at its last blank that fits.
-void say_refusal(ui::Toolkit& toolkit, std::string_view message) {
-  constexpr std::size_t width = 76;
-  if (message.size() <= width) return toolkit.msg(message);
-  std::size_t cut = message.rfind(' ', width);
-  if (cut == std::string_view::npos || cut == 0) cut = width;
-  std::string_view rest = message.substr(cut);
-  if (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-  toolkit.msg(message.substr(0, cut), rest.substr(0, width));
-}
-
-}  // namespace
-
 void Builder::save() {
   std::string description(30, ' ');
   ui::one_read(runtime(), context_.toolkit,
@@ -32,7 +16,7 @@ void Builder::save() {
   if (is_blank(description)) return;
   const SavedOutcome saved = save_query(areas(), alias_, description, query_);
   if (saved.status != SavedOutcome::Status::ok) {
-    say_refusal(context_.toolkit, saved.message);
+    context_.toolkit.msg_wrapped(saved.message);
     area();
   }
 }
@@ -43,7 +27,7 @@ void Builder::restore() {
   if (saved.status == SavedOutcome::Status::no_file) {
     toolkit.msg("No saved queries found - (file QUERIES.DBF)");
   } else if (saved.status == SavedOutcome::Status::refused) {
-    say_refusal(toolkit, saved.message);
+    toolkit.msg_wrapped(saved.message);
   } else if (saved.queries.empty()) {
     toolkit.msg("No stored queries match this database");
   } else {

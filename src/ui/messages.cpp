@@ -1,6 +1,7 @@
 // The message box (MSG) and the wait box (PLSWAIT).
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ui/toolkit.h"
 
@@ -15,6 +16,20 @@ constexpr std::string_view press_a_key = "Press a key...";
 constexpr std::string_view please_wait = "Please wait...";
 
 }  // namespace
+
+void Toolkit::msg_wrapped(std::string_view text) {
+  constexpr std::size_t width = 76;
+  std::vector<std::string_view> lines;
+  while (text.size() > width && lines.size() + 1 < msg_max_lines) {
+    std::size_t cut = text.rfind(' ', width);
+    if (cut == std::string_view::npos || cut == 0) cut = width;
+    lines.push_back(text.substr(0, cut));
+    text.remove_prefix(cut);
+    if (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  }
+  lines.push_back(text.substr(0, width));
+  msg_lines(std::nullopt, lines);
+}
 
 void Toolkit::msg_lines(std::optional<double> seconds, std::span<const std::string_view> lines) {
   initsup();

@@ -104,6 +104,9 @@ class Toolkit {
     msg_lines(seconds, lines);
   }
   void msg_lines(std::optional<double> seconds, std::span<const std::string_view> lines);
+  // MSG of a text that may be too long for one line of the box (76 columns): broken at
+  // its last blank that fits (or at 76 when there is none) into as many lines as it needs.
+  void msg_wrapped(std::string_view text);
 
   // MESSYN: the message and two prompts ("YES" and "NO" unless given) in a box in c_base
   // (which becomes c_popcol and stays so); true when the first prompt is chosen, false

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "app/report_writer_run.h"
 #include "app/startup.h"
 #include "engine/restart.h"
+#include "platform/base/file_error.h"
+#include "platform/expr/expression.h"
 #include "platform/screen/dbedit.h"
 #include "platform/screen/forms.h"
 #include "platform/screen/keys.h"
@@ -253,6 +256,35 @@ TEST_F(LoopTest, FailReportsTheFileTrimmedClosesEveryTableAndRestarts) {
   ASSERT_EQ(flows.report_menu.size(), 2u);
   EXPECT_FALSE(flows.report_menu[1].tables_open);
   EXPECT_FALSE(flows.report_menu[1].redo);
+}
+
+TEST_F(LoopTest, AFaultInTheFilesOrTextsOfATaskIsToldAndTheMainMenuComesBack) {
+  // A damaged index met while the design reads its table, and a saved text naming a field
+  // the table lacks: the fault's own message, then the main menu with every table closed.
+  const std::string long_problem =
+      "tag CUSTNO: leaf node at offset 2560 holds 300 keys of 2 bytes each, more than a node "
+      "has room for";
+  const std::vector<std::function<void()>> faults = {
+      [&] { throw platform::IndexError("CUSTOMER.CDX", long_problem); },
+      [] { throw platform::EvalError("ZZZZZ", "\"ZZZZZ\" is not a field or a memory variable"); },
+  };
+  const std::vector<std::vector<std::string>> told = {
+      {"CUSTOMER.CDX: tag CUSTNO: leaf node at offset 2560 holds 300 keys of 2 bytes",
+       "each, more than a node has room for"},
+      {"ZZZZZ: \"ZZZZZ\" is not a field or a memory variable"}};
+  for (std::size_t k = 0; k < faults.size(); ++k) {
+    flows.log.clear();
+    flows.design = [&](AppContext&) { faults[k](); };
+    ReportWriterRun run({keys::enter, 'S', keys::enter});
+    EXPECT_EQ(run.run(flows.dialogues), 3) << k;
+    EXPECT_EQ(flows.log, (std::vector<std::string>{"get_input", "proc_01b"})) << k;
+    ASSERT_EQ(run.waits().size(), 4u) << k;
+    const Screen& message = run.waits()[2].screen;
+    for (const std::string& line : told[k]) EXPECT_TRUE(shows(message, line)) << line;
+    EXPECT_TRUE(shows(message, "Press a key...")) << k;
+    EXPECT_TRUE(is_main_menu(run.waits()[3].screen)) << k;
+    EXPECT_FALSE(any_area_used(*run.runtime)) << k;
+  }
 }
 
 TEST_F(LoopTest, TheIndexBuilderRunsWithoutFThreeUnderItsHeading) {
