@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/base/file_error.h"
 #include "platform/base/text.h"
 #include "platform/expr/expression.h"
 #include "platform/screen/achoice.h"
@@ -88,6 +89,19 @@ platform::WorkArea& Builder::area() {
   return a;
 }
 
+void Builder::go_top() {
+  try {
+    area().go_top();
+  } catch (const platform::FileError& e) {
+    // A damaged index of the table's order: said once, and the menu goes on (the count
+    // and the viewer walk the table in natural order).
+    if (index_fault_told_) return;
+    index_fault_told_ = true;
+    context_.toolkit.msg_wrapped(e.what());
+    area();
+  }
+}
+
 void Builder::select_area() {
   area();
   areas().select(area_number_);
@@ -161,7 +175,7 @@ std::string Builder::run() {
   try {
     int choice = build_new;
     for (;;) {
-      area().go_top();
+      go_top();
       say_query();
       const int chosen = main_menu(choice);
       if (chosen == 0) continue;

@@ -40,6 +40,7 @@ class Builder {
   // The queried area, after checking that it still holds the table (TableGone if not).
   platform::WorkArea& area();
   void select_area();
+  void go_top();  // the top of the table's order, or the message when its index is damaged
 
   void sort_fields();  // Q_ALT_BLD
   void draw_frames();
@@ -66,6 +67,7 @@ class Builder {
   QueryContext& context_;
   std::string query_;
   int area_number_ = 0;
+  bool index_fault_told_ = false;
   std::uint64_t serial_ = 0;
   std::string alias_;
   std::uint32_t start_recno_ = 0;

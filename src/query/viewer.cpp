@@ -134,7 +134,7 @@ void Builder::view() {
         break;
     }
   }
-  area().go_top();
+  go_top();
   toolkit.unbox(box);
   area();
 }

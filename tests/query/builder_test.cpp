@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/index/area_index.h"
 #include "platform/screen/keys.h"
 #include "platform/tables/table.h"
 #include "query/saved_queries.h"
@@ -269,6 +270,26 @@ TEST_F(Builder, FieldsWithoutOperatorsAreRefusedByTheirType) {
   EXPECT_EQ(run({keys::enter, keys::down, keys::down, keys::enter, keys::enter, keys::escape, "Q"}),
             " ");
   EXPECT_GT(told("Fields of type DATETIME not allowed in query"), 0);
+}
+
+TEST_F(Builder, ADamagedIndexOfTheOrderIsToldOnceAndTheBuilderGoesOn) {
+  // The tag's root leaf claims 300 keys: the top of its order cannot be found. The builder
+  // says so once, on entry, and its menu still works (a count walks in natural order).
+  d.runtime().areas().close_all();
+  ui::testing::make_table(d.runtime(), "TAGGED.DBF", {{"NAME", 'C', 10, 0}},
+                          {{ui::testing::text("B")}, {ui::testing::text("A")}}, {{"NAME", "NAME"}});
+  d.runtime().areas().close_all();
+  std::string cdx = kaveld::testing::read_file("TAGGED.CDX");
+  ASSERT_EQ(cdx.size(), 3072u);  // the file's header and tag list, the tag's header, its leaf
+  cdx[2560 + 2] = 0x2C;
+  cdx[2560 + 3] = 0x01;
+  kaveld::testing::write_file("TAGGED.CDX", cdx);
+  std::string message;
+  ASSERT_TRUE(d.runtime().areas().use("TAGGED.DBF", false, "", 0, false, &message)) << message;
+  ASSERT_TRUE(platform::dbsetorder(d.runtime().areas(), "NAME").ok());
+  EXPECT_EQ(run({keys::enter, "C", keys::enter, "Q"}, " (NAME>\"A\")"), " (NAME>\"A\")");
+  EXPECT_GT(told("TAGGED.CDX: tag NAME:"), 0);
+  EXPECT_EQ(text_at(at(1), 7, 35, 26), "         1 matches found  ");
 }
 
 TEST_F(Builder, LengthLimit) {
