@@ -60,7 +60,7 @@ int cmd_run_interactive(platform::Runtime& runtime, const Args& args, std::ostre
   // The loading line goes before the run frame's first screen.
   ui::wincl(runtime.console());
   if (const engine::TableOpen opened = engine::open_report_tables(runtime, def); !opened) {
-    engine::fail(context, opened.file());
+    engine::fail(context, opened.file(), opened.message());
     err << "kaveld run: " << name << ": " << opened.problem() << '\n';
     return 1;
   }

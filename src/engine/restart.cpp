@@ -1,10 +1,12 @@
 #include "engine/restart.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/base/text.h"
 #include "platform/screen/keys.h"
 #include "ui/screen_frame.h"
+#include "ui/toolkit.h"
 
 namespace kaveld::engine {
 
@@ -38,7 +40,7 @@ void unbind_restart(platform::Keyboard& keyboard) {
   keyboard.set_hotkey(platform::keys::f3, {});
 }
 
-void fail(ReportContext& c, std::string_view name) {
+void fail(ReportContext& c, std::string_view name, std::string_view problem) {
   const std::string shown(platform::trim(name));
   ui::clear_gets(c.runtime);
   c.runtime.areas().close_all();
@@ -47,7 +49,11 @@ void fail(ReportContext& c, std::string_view name) {
   c.console().error_tone();
   ui::ToolkitSettings& settings = c.toolkit.settings();
   settings.c_popcol = c.config.frame.c_back;
-  c.toolkit.msg(open_failure_seconds, "FILE OPEN FAILED - " + shown);
+  const std::string first = "FILE OPEN FAILED - " + shown;
+  std::vector<std::string_view> lines{first};
+  if (!problem.empty())
+    for (std::string_view line : ui::msg_text_lines(problem, 3)) lines.push_back(line);
+  c.toolkit.msg_lines(open_failure_seconds, lines);
   c.control.redo = true;
   settings.c_popcol = c.config.frame.c_base;
 }

@@ -27,7 +27,8 @@ void unbind_restart(platform::Keyboard& keyboard);
 // FAIL(name): the form fields dropped, every table closed, the screen cleared in W/N, the
 // error beep and "FILE OPEN FAILED - " followed by the trimmed name, in C_BACK, for 7
 // seconds or until a key; then the restart flag set and C_POPCOL the base colour again.
-void fail(ReportContext& context, std::string_view name);
+// `problem`, when given, is what went wrong with the file, shown below (broken to fit).
+void fail(ReportContext& context, std::string_view name, std::string_view problem = {});
 
 // SHOW_QUIT: "F3-Restart" at (24, 1) in the base colour, unless `hidden` is given or a saved
 // report is being re-created (control.edfull).

@@ -130,8 +130,9 @@ class IndexBuilder {
 bool IndexBuilder::open_exclusively() {
   const std::string name(platform::trim(ctx_.def.dbf01));
   areas().close_all();
-  if (!areas().use(name, false, "", -1, false)) {
-    engine::fail(ctx_, name);
+  std::string message;
+  if (!areas().use(name, false, "", -1, false, &message)) {
+    engine::fail(ctx_, name, message);
     return false;
   }
   table_path_ = areas().current().table->path();

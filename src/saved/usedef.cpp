@@ -81,13 +81,13 @@ bool open_edit_and_run(engine::ReportContext& ctx) {
   ui::wincl(ctx.console());
   runtime.areas().close_all();
   if (const engine::TableOpen primary = engine::open_primary(runtime, ctx.def); !primary) {
-    engine::fail(ctx, primary.file());
+    engine::fail(ctx, primary.file(), primary.message());
     return false;
   }
   rptupd(ctx);
   if (!ctx.control.redo && ctx.def.db_count >= 2) {
     if (const engine::TableOpen secondary = engine::open_secondary(runtime, ctx.def); !secondary) {
-      engine::fail(ctx, secondary.file());
+      engine::fail(ctx, secondary.file(), secondary.message());
       return false;
     }
   }

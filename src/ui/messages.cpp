@@ -17,18 +17,22 @@ constexpr std::string_view please_wait = "Please wait...";
 
 }  // namespace
 
-void Toolkit::msg_wrapped(std::string_view text) {
+std::vector<std::string_view> msg_text_lines(std::string_view text, std::size_t max_lines) {
   constexpr std::size_t width = 76;
   std::vector<std::string_view> lines;
-  while (text.size() > width && lines.size() + 1 < msg_max_lines) {
+  while (text.size() > width && lines.size() + 1 < max_lines) {
     std::size_t cut = text.rfind(' ', width);
     if (cut == std::string_view::npos || cut == 0) cut = width;
     lines.push_back(text.substr(0, cut));
     text.remove_prefix(cut);
     if (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   }
-  lines.push_back(text.substr(0, width));
-  msg_lines(std::nullopt, lines);
+  if (max_lines > 0) lines.push_back(text.substr(0, width));
+  return lines;
+}
+
+void Toolkit::msg_wrapped(std::string_view text) {
+  msg_lines(std::nullopt, msg_text_lines(text, msg_max_lines));
 }
 
 void Toolkit::msg_lines(std::optional<double> seconds, std::span<const std::string_view> lines) {

@@ -26,6 +26,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/screen/console.h"
 #include "ui/direct_video.h"
@@ -49,6 +50,10 @@ struct ToolkitSettings {
   // lists. Empty until then, and those boxes take the current colour setting.
   std::string c_back;
 };
+
+// A text as lines of a message box (76 columns), at most `max_lines` of them: each line
+// broken at its last blank that fits (at 76 when there is none), the blank dropped.
+std::vector<std::string_view> msg_text_lines(std::string_view text, std::size_t max_lines);
 
 class Toolkit {
  public:
@@ -104,8 +109,7 @@ class Toolkit {
     msg_lines(seconds, lines);
   }
   void msg_lines(std::optional<double> seconds, std::span<const std::string_view> lines);
-  // MSG of a text that may be too long for one line of the box (76 columns): broken at
-  // its last blank that fits (or at 76 when there is none) into as many lines as it needs.
+  // MSG of a text that may be too long for one line of the box: in msg_text_lines.
   void msg_wrapped(std::string_view text);
 
   // MESSYN: the message and two prompts ("YES" and "NO" unless given) in a box in c_base

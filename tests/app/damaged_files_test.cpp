@@ -122,5 +122,47 @@ TEST(DamagedFiles, EveryCommandEndsWithTheFileAndTheProblem) {
   }
 }
 
+TEST(DamagedFiles, TheScreenRoadsTellADamagedIndexAndGoOn) {
+  // CUSTOMER.CDX's first tag, CUSTNO, claims 300 keys in its first leaf. Each road meets it
+  // when it puts the table at the top of that order and says so under "FILE OPEN FAILED";
+  // none ends the program (the script runs out at the main menu, status 3) or changes a
+  // file.
+  const std::string problem =
+      "CUSTOMER.CDX: tag CUSTNO: leaf node at offset 2560 holds 300 keys of 2 bytes";
+  struct Road {
+    const char* what;
+    std::string keys;
+  };
+  const Road roads[] = {
+      {"a new design",
+       "{ENTER}{ENTER}\"cust\"{ENTER}\"list\"{ENTER}{ENTER}{ENTER 5}{ENTER}\"N\"{ENTER}"},
+      {"the index builder", "{DOWN 4}{ENTER}{ENTER}"},
+      {"the label flow", "{DOWN 2}{ENTER}{ENTER}"},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.what);
+    ScratchDir dir;
+    for (const auto& e : fs::directory_iterator(fs::path(KAVELD_SOURCE_DIR) / "demo"))
+      fs::copy_file(e.path(), dir / e.path().filename().string());
+    std::string x = read_file(dir / "CUSTOMER.CDX");
+    x[2560 + 2] = static_cast<char>(300 & 0xFF);
+    x[2560 + 3] = static_cast<char>(300 >> 8);
+    write_file(dir / "CUSTOMER.CDX", x);
+    write_file(dir / "keys.txt", road.keys + "{DUMP}");
+    const auto before = folder_bytes(dir.path());
+    std::string out;
+    const int status =
+        testing::run_kaveld("--keys keys.txt --dump screens.txt 2>stderr.txt", out, dir.path());
+    EXPECT_EQ(status, 3) << read_file(dir / "stderr.txt");
+    const std::string screens = read_file(dir / "screens.txt");
+    EXPECT_NE(screens.find("FILE OPEN FAILED - CUSTOMER.DBF"), std::string::npos) << screens;
+    EXPECT_NE(screens.find(problem), std::string::npos) << screens;
+    auto after = folder_bytes(dir.path());
+    after.erase("stderr.txt");
+    after.erase("screens.txt");
+    EXPECT_TRUE(after == before) << "a file appeared, went or changed";
+  }
+}
+
 }  // namespace
 }  // namespace kaveld::app
