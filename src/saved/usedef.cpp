@@ -11,6 +11,7 @@
 #include "engine/restart.h"
 #include "engine/run.h"
 #include "platform/screen/achoice.h"
+#include "platform/screen/keys.h"
 #include "saved/definition_list.h"
 #include "saved/review_screen.h"
 #include "ui/screen_frame.h"
@@ -161,7 +162,9 @@ void usedef(engine::ReportContext& ctx, const std::function<void()>& initglob) {
           return;
         }
         ctx.control.exit = false;
-      } else if (!ctx.toolkit.messyn("  Save Definition", 19, 29)) {
+      } else if (!ctx.toolkit.messyn("  Save Definition", 19, 29) &&
+                 keyboard.lastkey() != platform::keys::escape) {
+        // Only an answer of NO deletes: Escape backs out of the question, keeping the file.
         delete_definition(ctx, name, stamp);
       }
     }

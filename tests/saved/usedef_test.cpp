@@ -103,6 +103,17 @@ TEST_F(Usedef, KeptDefinitionsAndOnesAddedMeanwhileAreListedAgain) {
   EXPECT_TRUE(listed(*shown.back(), "ONE.RPC"));
 }
 
+TEST_F(Usedef, EscapeAtSaveDefinitionKeepsTheFile) {
+  save_definition("ONE.RPC", {"A"});
+  press({keys::enter, 'N', keys::escape});  // not run; Escape at "  Save Definition"
+  press({keys::escape});                    // the list again, left
+  round();
+  EXPECT_TRUE(fs::exists("ONE.RPC"));
+  EXPECT_TRUE(backend().keys.empty());
+  ASSERT_GE(lists().size(), 2u);
+  EXPECT_TRUE(listed(*lists().back(), "ONE.RPC"));
+}
+
 TEST_F(Usedef, AFileThatIsNotADefinitionIsRefusedByName) {
   struct Case {
     const char* content;
