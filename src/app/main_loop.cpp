@@ -4,7 +4,6 @@
 #include "app/report_setup.h"
 #include "app/startup.h"
 #include "platform/base/file_error.h"
-#include "platform/expr/expression.h"
 #include "platform/screen/keys.h"
 #include "ui/screen_frame.h"
 
@@ -135,8 +134,9 @@ void run_task(AppContext& c) {
 }
 
 // A task stopped by a fault in the files it read (a damaged index, a memo block past the
-// end) or in a text they hold (a saved query naming a field the table lacks): the operator
-// is told, and the main menu comes back with the task's tables closed and keys unbound.
+// end) that its dialogues did not take themselves: the operator is told, and the main
+// menu comes back with the task's tables closed and keys unbound. (A failed evaluation
+// goes to the expression error handler, as everywhere.)
 void task_stopped(AppContext& c, std::string_view problem) {
   unbind_run_keys(c.keyboard());
   ui::arrow0(c.keyboard());
@@ -162,8 +162,6 @@ void main_loop(AppContext& c) {
     try {
       run_task(c);
     } catch (const platform::FileError& e) {
-      task_stopped(c, e.what());
-    } catch (const platform::EvalError& e) {
       task_stopped(c, e.what());
     }
   }

@@ -15,7 +15,6 @@
 #include "app/startup.h"
 #include "engine/restart.h"
 #include "platform/base/file_error.h"
-#include "platform/expr/expression.h"
 #include "platform/screen/dbedit.h"
 #include "platform/screen/forms.h"
 #include "platform/screen/keys.h"
@@ -258,33 +257,25 @@ TEST_F(LoopTest, FailReportsTheFileTrimmedClosesEveryTableAndRestarts) {
   EXPECT_FALSE(flows.report_menu[1].redo);
 }
 
-TEST_F(LoopTest, AFaultInTheFilesOrTextsOfATaskIsToldAndTheMainMenuComesBack) {
-  // A damaged index met while the design reads its table, and a saved text naming a field
-  // the table lacks: the fault's own message, then the main menu with every table closed.
-  const std::string long_problem =
-      "tag CUSTNO: leaf node at offset 2560 holds 300 keys of 2 bytes each, more than a node "
-      "has room for";
-  const std::vector<std::function<void()>> faults = {
-      [&] { throw platform::IndexError("CUSTOMER.CDX", long_problem); },
-      [] { throw platform::EvalError("ZZZZZ", "\"ZZZZZ\" is not a field or a memory variable"); },
+TEST_F(LoopTest, AFaultInTheFilesOfATaskIsToldAndTheMainMenuComesBack) {
+  // A damaged index met while the design reads its table: the fault's own message, broken
+  // to fit the box, then the main menu with every table closed.
+  flows.design = [](AppContext&) {
+    throw platform::IndexError("CUSTOMER.CDX",
+                               "tag CUSTNO: leaf node at offset 2560 holds 300 keys of 2 bytes "
+                               "each, more than a node has room for");
   };
-  const std::vector<std::vector<std::string>> told = {
-      {"CUSTOMER.CDX: tag CUSTNO: leaf node at offset 2560 holds 300 keys of 2 bytes",
-       "each, more than a node has room for"},
-      {"ZZZZZ: \"ZZZZZ\" is not a field or a memory variable"}};
-  for (std::size_t k = 0; k < faults.size(); ++k) {
-    flows.log.clear();
-    flows.design = [&](AppContext&) { faults[k](); };
-    ReportWriterRun run({keys::enter, 'S', keys::enter});
-    EXPECT_EQ(run.run(flows.dialogues), 3) << k;
-    EXPECT_EQ(flows.log, (std::vector<std::string>{"get_input", "proc_01b"})) << k;
-    ASSERT_EQ(run.waits().size(), 4u) << k;
-    const Screen& message = run.waits()[2].screen;
-    for (const std::string& line : told[k]) EXPECT_TRUE(shows(message, line)) << line;
-    EXPECT_TRUE(shows(message, "Press a key...")) << k;
-    EXPECT_TRUE(is_main_menu(run.waits()[3].screen)) << k;
-    EXPECT_FALSE(any_area_used(*run.runtime)) << k;
-  }
+  ReportWriterRun run({keys::enter, 'S', keys::enter});
+  EXPECT_EQ(run.run(flows.dialogues), 3);
+  EXPECT_EQ(flows.log, (std::vector<std::string>{"get_input", "proc_01b"}));
+  ASSERT_EQ(run.waits().size(), 4u);
+  const Screen& message = run.waits()[2].screen;
+  EXPECT_TRUE(shows(
+      message, "CUSTOMER.CDX: tag CUSTNO: leaf node at offset 2560 holds 300 keys of 2 bytes"));
+  EXPECT_TRUE(shows(message, "each, more than a node has room for"));
+  EXPECT_TRUE(shows(message, "Press a key..."));
+  EXPECT_TRUE(is_main_menu(run.waits()[3].screen));
+  EXPECT_FALSE(any_area_used(*run.runtime));
 }
 
 TEST_F(LoopTest, TheIndexBuilderRunsWithoutFThreeUnderItsHeading) {
