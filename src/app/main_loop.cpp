@@ -84,33 +84,6 @@ bool restarted(engine::ReportControl& control) {
   return true;
 }
 
-}  // namespace
-
-void unbind_run_keys(platform::Keyboard& keyboard) {
-  namespace keys = platform::keys;
-  for (int key : {keys::f1, keys::f3, keys::f5, keys::left, keys::right})
-    keyboard.set_hotkey(key, {});
-}
-
-void initglob(AppContext& c) {
-  platform::Settings& settings = c.runtime.settings();
-  settings.fixed = true;
-  settings.decimals = 2;
-  settings.softseek = false;
-  settings.exact = true;
-  c.runtime.areas().close_all();
-  c.runtime.areas().select(1);
-  reset_members(c.def, c.control);
-}
-
-void wipem(AppContext& c) {
-  unbind_run_keys(c.keyboard());
-  c.def = engine::ReportDefinition{};
-  c.control = engine::ReportControl{};
-}
-
-namespace {
-
 // The task the operator chose at the menu, through to its end.
 void run_task(AppContext& c) {
   const Dialogues& d = c.dialogues;
@@ -147,6 +120,29 @@ void task_stopped(AppContext& c, std::string_view problem) {
 }
 
 }  // namespace
+
+void unbind_run_keys(platform::Keyboard& keyboard) {
+  namespace keys = platform::keys;
+  for (int key : {keys::f1, keys::f3, keys::f5, keys::left, keys::right})
+    keyboard.set_hotkey(key, {});
+}
+
+void initglob(AppContext& c) {
+  platform::Settings& settings = c.runtime.settings();
+  settings.fixed = true;
+  settings.decimals = 2;
+  settings.softseek = false;
+  settings.exact = true;
+  c.runtime.areas().close_all();
+  c.runtime.areas().select(1);
+  reset_members(c.def, c.control);
+}
+
+void wipem(AppContext& c) {
+  unbind_run_keys(c.keyboard());
+  c.def = engine::ReportDefinition{};
+  c.control = engine::ReportControl{};
+}
 
 void main_loop(AppContext& c) {
   for (;;) {
